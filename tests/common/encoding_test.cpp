@@ -1,0 +1,96 @@
+#include "common/encoding.h"
+
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace common {
+namespace {
+
+using namespace std::string_literals;
+
+TEST(EncodingTest, ConvertsBothWaysWithKnownBytes) {
+  const std::string utf8 = "提示: 淘宝助理 #引号 · €";
+  const std::string gbk = Utf8ToGbk(utf8);
+  EXPECT_EQ(gbk.substr(0, 4), "\xCC\xE1\xCA\xBE");  // 提示
+  EXPECT_EQ(Gbk("#引号"), "#\xD2\xFD\xBA\xC5");
+  EXPECT_EQ(GbkToUtf8(gbk), utf8);
+  EXPECT_EQ(GbkToUtf8("a\0b"s), "a\0b"s);
+  EXPECT_EQ(Utf8ToGbk(""), "");
+  EXPECT_EQ(GbkToUtf8(""), "");
+}
+
+struct Case {
+  const char* name;
+  std::string input;
+  std::string expected;
+};
+
+TEST(EncodingTest, Utf8ToGbkReplacesEachBadSequenceOnce) {
+  const Case cases[] = {
+      {"character outside GBK", "a😀b", "a?b"},
+      {"outside GBK between Chinese", "中😀文", Gbk("中") + "?" + Gbk("文")},
+      {"stray continuation byte", "x\x80z", "x?z"},
+      {"byte never in UTF-8", "x\xFFz", "x?z"},
+      {"sequence cut by the next character", "\xE4\xB8z", "?z"},
+      {"sequence cut at the end", "ab\xE4\xB8", "ab?"},
+      {"overlong form", "\xC0\xAFz", "??z"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Utf8ToGbk(c.input), c.expected);
+  }
+}
+
+TEST(EncodingTest, GbkToUtf8ReplacesEachBadCharacterOnce) {
+  const Case cases[] = {
+      {"byte never in GBK", "x\xFFz", "x?z"},
+      {"lead byte before a non-trail byte", "x\xA1\x7Fz", "x?\x7Fz"},
+      {"lead byte at the end", "ab\xB0", "ab?"},
+      // AAA1 is well formed but unmapped; both bytes go, so B0A1 stays whole.
+      {"well-formed pair without mapping", "\xAA\xA1\xB0\xA1", "?啊"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(GbkToUtf8(c.input), c.expected);
+  }
+}
+
+TEST(EncodingTest, LongTextsAcrossChunkAndBufferEdges) {
+  std::string utf8;
+  for (int i = 0; i < 5000; ++i) utf8 += "宝贝😀x";
+  const std::string gbk = Utf8ToGbk(utf8);
+  std::string expected;
+  for (int i = 0; i < 5000; ++i) expected += "宝贝?x";
+  EXPECT_EQ(GbkToUtf8(gbk), expected);
+}
+
+TEST(EncodingTest, ConcurrentCallersGetTheirOwnResults) {
+  constexpr int kThreads = 4;
+  std::vector<std::thread> threads;
+  std::vector<int> mismatches(kThreads, 0);
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([t, &mismatches] {
+      const std::string utf8 = "线程" + std::to_string(t) + "：正在下载宝贝 😀";
+      const std::string expected = "线程" + std::to_string(t) + "：正在下载宝贝 ?";
+      for (int i = 0; i < 2000; ++i) {
+        if (GbkToUtf8(Utf8ToGbk(utf8)) != expected) ++mismatches[t];
+      }
+    });
+  }
+  for (auto& thread : threads) thread.join();
+  for (int t = 0; t < kThreads; ++t) EXPECT_EQ(mismatches[t], 0) << "thread " << t;
+}
+
+TEST(EncodingTest, PathsCarryTheTextAsUtf8) {
+  const std::string name = Gbk("数据包/宝贝 1.csv");
+  const std::filesystem::path path = PathFromText(name);
+  EXPECT_EQ(path, std::filesystem::path(u8"数据包/宝贝 1.csv"));
+  EXPECT_EQ(path.filename(), std::filesystem::path(u8"宝贝 1.csv"));
+  EXPECT_EQ(TextFromPath(path), name);
+}
+
+}  // namespace
+}  // namespace common
