@@ -24,37 +24,29 @@ TEST(EncodingTest, ConvertsBothWaysWithKnownBytes) {
 
 struct Case {
   const char* name;
+  std::string (*convert)(std::string_view);
   std::string input;
   std::string expected;
 };
 
-TEST(EncodingTest, Utf8ToGbkReplacesEachBadSequenceOnce) {
+TEST(EncodingTest, ReplacesEachBadSequenceOnce) {
   const Case cases[] = {
-      {"character outside GBK", "a😀b", "a?b"},
-      {"outside GBK between Chinese", "中😀文", Gbk("中") + "?" + Gbk("文")},
-      {"stray continuation byte", "x\x80z", "x?z"},
-      {"byte never in UTF-8", "x\xFFz", "x?z"},
-      {"sequence cut by the next character", "\xE4\xB8z", "?z"},
-      {"sequence cut at the end", "ab\xE4\xB8", "ab?"},
-      {"overlong form", "\xC0\xAFz", "??z"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    EXPECT_EQ(Utf8ToGbk(c.input), c.expected);
-  }
-}
-
-TEST(EncodingTest, GbkToUtf8ReplacesEachBadCharacterOnce) {
-  const Case cases[] = {
-      {"byte never in GBK", "x\xFFz", "x?z"},
-      {"lead byte before a non-trail byte", "x\xA1\x7Fz", "x?\x7Fz"},
-      {"lead byte at the end", "ab\xB0", "ab?"},
+      {"character outside GBK", Utf8ToGbk, "a😀b", "a?b"},
+      {"outside GBK between Chinese", Utf8ToGbk, "中😀文", Gbk("中") + "?" + Gbk("文")},
+      {"stray continuation byte", Utf8ToGbk, "x\x80z", "x?z"},
+      {"byte never in UTF-8", Utf8ToGbk, "x\xFFz", "x?z"},
+      {"UTF-8 sequence cut by the next character", Utf8ToGbk, "\xE4\xB8z", "?z"},
+      {"UTF-8 sequence cut at the end", Utf8ToGbk, "ab\xE4\xB8", "ab?"},
+      {"overlong form", Utf8ToGbk, "\xC0\xAFz", "??z"},
+      {"byte never in GBK", GbkToUtf8, "x\xFFz", "x?z"},
+      {"lead byte before a non-trail byte", GbkToUtf8, "x\xA1\x7Fz", "x?\x7Fz"},
+      {"GBK lead byte at the end", GbkToUtf8, "ab\xB0", "ab?"},
       // AAA1 is well formed but unmapped; both bytes go, so B0A1 stays whole.
-      {"well-formed pair without mapping", "\xAA\xA1\xB0\xA1", "?啊"},
+      {"well-formed pair without mapping", GbkToUtf8, "\xAA\xA1\xB0\xA1", "?啊"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(GbkToUtf8(c.input), c.expected);
+    EXPECT_EQ(c.convert(c.input), c.expected);
   }
 }
 
