@@ -1,0 +1,20 @@
+#include "app/headless_window.h"
+
+#include "app/collection_mode.h"
+
+namespace app {
+
+HeadlessWindow::HeadlessWindow() {
+  count_label_.SetText("0");
+  address_box_.SetText(AddressPrompt(CollectionMode::kSingle));
+}
+
+ItemListControl& HeadlessWindow::ItemListPort() { return item_list_; }
+
+LabelControl& HeadlessWindow::CountLabelPort() { return count_label_; }
+
+LogControl& HeadlessWindow::OperationLogPort() { return operation_log_; }
+
+EditControl& HeadlessWindow::AddressBoxPort() { return address_box_; }
+
+}  // namespace app

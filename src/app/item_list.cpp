@@ -1,0 +1,105 @@
+#include "app/item_list.h"
+
+#include <cstddef>
+#include <string>
+#include <unordered_map>
+
+#include "app/item_list_control.h"
+#include "app/label_control.h"
+#include "common/gbk_text.h"
+#include "common/ui_thread.h"
+
+namespace app {
+namespace {
+
+// ASCII letters in lower case. Both bytes of a double-byte character stay as
+// they are: a trail byte may have a letter's value.
+std::string FoldAsciiCase(std::string_view text) {
+  std::string folded(text);
+  for (std::size_t i = 0; i < folded.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(folded[i]);
+    if (common::IsLeadByte(byte) && i + 1 < folded.size()) {
+      ++i;
+    } else if (byte >= 'A' && byte <= 'Z') {
+      folded[i] = static_cast<char>(byte - 'A' + 'a');
+    }
+  }
+  return folded;
+}
+
+}  // namespace
+
+ItemList::ItemList(common::UiThread& ui_thread, ItemListControl& list, LabelControl& count_label)
+    : ui_thread_(ui_thread), list_(list), count_label_(count_label) {}
+
+int ItemList::AppendRow() { return AppendRow(ItemListRow{}); }
+
+int ItemList::AppendRow(const ItemListRow& cells) {
+  return ui_thread_.Call([&] {
+    const int row = list_.AppendRow();
+    for (int column = 0; column < kItemListColumnCount; ++column) {
+      list_.SetCell(row, column, cells[static_cast<std::size_t>(column)]);
+    }
+    ShowCount();
+    return row;
+  });
+}
+
+void ItemList::SetCell(int row, int column, std::string_view text) {
+  ui_thread_.Invoke([&] { list_.SetCell(row, column, text); });
+}
+
+std::string ItemList::CellText(int row, int column) const {
+  return ui_thread_.Call([&] { return list_.Cell(row, column); });
+}
+
+int ItemList::RowCount() const {
+  return ui_thread_.Call([this] { return list_.RowCount(); });
+}
+
+int ItemList::CurrentRow() const {
+  return ui_thread_.Call([this] {
+    const auto selected = list_.SelectedRows();
+    return selected.empty() ? -1 : selected.front();
+  });
+}
+
+std::vector<int> ItemList::SelectedRows() const {
+  return ui_thread_.Call([this] { return list_.SelectedRows(); });
+}
+
+void ItemList::SelectRow(int row) {
+  ui_thread_.Invoke([&] { list_.SelectRow(row); });
+}
+
+void ItemList::DeleteSelectedRows() {
+  ui_thread_.Invoke([this] {
+    // Deleting "the first row from the top" once per selected name comes to
+    // deleting, for each name, its first k rows, where k is how often that
+    // name is selected. One pass over the list instead of one per name.
+    std::unordered_map<std::string, int> pending;
+    for (const int row : list_.SelectedRows()) {
+      ++pending[FoldAsciiCase(list_.Cell(row, kNameColumn))];
+    }
+    std::vector<int> doomed;
+    for (int row = 0; row < list_.RowCount() && !pending.empty(); ++row) {
+      const auto name = pending.find(FoldAsciiCase(list_.Cell(row, kNameColumn)));
+      if (name == pending.end()) continue;
+      doomed.push_back(row);
+      if (--name->second == 0) pending.erase(name);
+    }
+    for (auto row = doomed.rbegin(); row != doomed.rend(); ++row) list_.RemoveRow(*row);
+    ShowCount();
+  });
+}
+
+void ItemList::ClearList() {
+  ui_thread_.Invoke([this] {
+    list_.RemoveAllRows();
+    ShowCount();
+  });
+}
+
+void ItemList::ShowCount() { count_label_.SetText(std::to_string(list_.RowCount())); }
+
+}  // namespace app

@@ -1,0 +1,158 @@
+#include "port_conformance.h"
+
+#include <string>
+#include <vector>
+
+#include <gmock/gmock.h>
+
+#include "app/edit_control.h"
+#include "app/item_list_control.h"
+#include "app/item_list_row.h"
+#include "app/label_control.h"
+#include "app/log_control.h"
+#include "common/encoding.h"
+
+namespace app {
+namespace {
+
+using common::Gbk;
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+// Texts a control must hand back byte for byte: nothing trimmed or converted.
+std::vector<std::string> SampleTexts() {
+  return {
+      Gbk("韩版修身连衣裙 2015新款"),
+      "  padded both ends  ",
+      Gbk("\xE3\x80\x80全角空格\xE3\x80\x80"),
+      "Mixed Case http://item.taobao.com/item.htm?id=41234567890",
+      "",
+  };
+}
+
+}  // namespace
+
+std::string PortAdapterName(const testing::TestParamInfo<PortAdapter>& info) {
+  return info.param.name;
+}
+
+void PortConformanceTest::SetUp() { window_ = GetParam().make_window(); }
+
+TEST_P(PortConformanceTest, StartsInTheWindowsStartState) {
+  EXPECT_EQ(window_->ItemListPort().RowCount(), 0);
+  EXPECT_THAT(window_->ItemListPort().SelectedRows(), IsEmpty());
+  EXPECT_EQ(window_->CountLabelPort().Text(), "0");
+  EXPECT_EQ(window_->OperationLogPort().Text(), "");
+  EXPECT_EQ(window_->AddressBoxPort().Text(), Gbk("请输入宝贝地址"));
+}
+
+TEST_P(PortConformanceTest, RowsKeepTheirOwnCellsUnchanged) {
+  auto& list = window_->ItemListPort();
+  const auto texts = SampleTexts();
+  const auto text_of = [&](int row, int column) {
+    return texts[static_cast<std::size_t>(row * kItemListColumnCount + column) % texts.size()];
+  };
+  for (int row = 0; row < 3; ++row) {
+    ASSERT_EQ(list.AppendRow(), row);
+    for (int column = 0; column < kItemListColumnCount; ++column) {
+      EXPECT_EQ(list.Cell(row, column), "") << "a new row starts empty";
+      list.SetCell(row, column, text_of(row, column));
+    }
+  }
+  list.SetCell(1, kIdColumn, "rewritten");
+  ASSERT_EQ(list.RowCount(), 3);
+  for (int row = 0; row < 3; ++row) {
+    for (int column = 0; column < kItemListColumnCount; ++column) {
+      SCOPED_TRACE(testing::Message() << "row " << row << " column " << column);
+      const bool rewritten = row == 1 && column == kIdColumn;
+      EXPECT_EQ(list.Cell(row, column), rewritten ? "rewritten" : text_of(row, column));
+    }
+  }
+}
+
+TEST_P(PortConformanceTest, IndexesOutsideTheListChangeNothing) {
+  auto& list = window_->ItemListPort();
+  list.AppendRow();
+  list.SetCell(0, kNameColumn, "kept");
+  const struct {
+    int row;
+    int column;
+  } kOutside[] = {{-1, 0}, {1, 0}, {0, -1}, {0, kItemListColumnCount}};
+  for (const auto& at : kOutside) {
+    SCOPED_TRACE(testing::Message() << "row " << at.row << " column " << at.column);
+    list.SetCell(at.row, at.column, "stray");
+    EXPECT_EQ(list.Cell(at.row, at.column), "");
+  }
+  for (const int row : {-1, 1}) {
+    list.SelectRow(row);
+    list.RemoveRow(row);
+  }
+  EXPECT_EQ(list.RowCount(), 1);
+  EXPECT_EQ(list.Cell(0, kNameColumn), "kept");
+  EXPECT_THAT(list.SelectedRows(), IsEmpty());
+}
+
+TEST_P(PortConformanceTest, SelectionGrowsAndListsRowsAscending) {
+  auto& list = window_->ItemListPort();
+  for (int row = 0; row < 5; ++row) list.AppendRow();
+  list.SelectRow(3);
+  list.SelectRow(1);
+  list.SelectRow(3);
+  EXPECT_THAT(list.SelectedRows(), ElementsAre(1, 3));
+}
+
+TEST_P(PortConformanceTest, RemovingARowMovesTheRowsBelowWithTheirSelection) {
+  auto& list = window_->ItemListPort();
+  for (const char* name : {"a", "b", "c", "d"}) {
+    list.SetCell(list.AppendRow(), kNameColumn, name);
+  }
+  list.SelectRow(1);
+  list.SelectRow(3);
+
+  list.RemoveRow(0);
+  ASSERT_EQ(list.RowCount(), 3);
+  EXPECT_EQ(list.Cell(0, kNameColumn), "b");
+  EXPECT_EQ(list.Cell(2, kNameColumn), "d");
+  EXPECT_THAT(list.SelectedRows(), ElementsAre(0, 2));
+
+  list.RemoveRow(0);  // a selected row takes its selection with it
+  EXPECT_EQ(list.Cell(0, kNameColumn), "c");
+  EXPECT_THAT(list.SelectedRows(), ElementsAre(1));
+}
+
+TEST_P(PortConformanceTest, RemovingAllRowsLeavesNoCellsOrSelection) {
+  auto& list = window_->ItemListPort();
+  list.SetCell(list.AppendRow(), kNameColumn, "gone");
+  list.SelectRow(0);
+  list.RemoveAllRows();
+  EXPECT_EQ(list.RowCount(), 0);
+  EXPECT_THAT(list.SelectedRows(), IsEmpty());
+  ASSERT_EQ(list.AppendRow(), 0);
+  EXPECT_EQ(list.Cell(0, kNameColumn), "");
+  EXPECT_THAT(list.SelectedRows(), IsEmpty());
+}
+
+TEST_P(PortConformanceTest, LabelAndAddressBoxHoldTextsUnchanged) {
+  for (const auto& text : SampleTexts()) {
+    SCOPED_TRACE(text);
+    window_->CountLabelPort().SetText(text);
+    EXPECT_EQ(window_->CountLabelPort().Text(), text);
+    window_->AddressBoxPort().SetText(text);
+    EXPECT_EQ(window_->AddressBoxPort().Text(), text);
+  }
+}
+
+TEST_P(PortConformanceTest, LogAppendsAtTheEndUnchanged) {
+  auto& log = window_->OperationLogPort();
+  std::string expected;
+  for (const auto& text : SampleTexts()) {
+    const auto line = text + "\r\n";
+    log.AppendText(line);
+    expected += line;
+  }
+  log.AppendText("");
+  log.AppendText("no line end");
+  EXPECT_EQ(log.Text(), expected + "no line end");
+}
+
+}  // namespace app

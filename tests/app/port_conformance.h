@@ -1,0 +1,35 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "app/main_window_controls.h"
+
+// The contract every adapter of the main window's ports keeps. An adapter's
+// test binary compiles port_conformance.cpp and instantiates the suite:
+//   INSTANTIATE_TEST_SUITE_P(Qt, PortConformanceTest,
+//                            testing::Values(PortAdapter{"Qt", MakeQtWindow}),
+//                            PortAdapterName);
+// The cases call the controls on the test's thread, which must be the thread
+// that owns them.
+namespace app {
+
+struct PortAdapter {
+  std::string name;
+  // A fresh window in its start state.
+  std::function<std::unique_ptr<MainWindowControls>()> make_window;
+};
+
+std::string PortAdapterName(const testing::TestParamInfo<PortAdapter>& info);
+
+class PortConformanceTest : public testing::TestWithParam<PortAdapter> {
+ protected:
+  void SetUp() override;
+
+  std::unique_ptr<MainWindowControls> window_;
+};
+
+}  // namespace app

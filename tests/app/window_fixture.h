@@ -1,0 +1,45 @@
+#pragma once
+
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "app/address_box.h"
+#include "app/edit_control.h"
+#include "app/headless_window.h"
+#include "app/item_list.h"
+#include "app/label_control.h"
+#include "app/log_control.h"
+#include "app/operation_log.h"
+#include "common/headless_ui_thread.h"
+
+namespace app {
+
+// Names a parameterised case after the `name` of its row.
+struct CaseName {
+  template <typename Case>
+  std::string operator()(const testing::TestParamInfo<Case>& row) const {
+    return row.param.name;
+  }
+};
+
+// The window's working model over the headless controls, with a real window
+// thread: the test's own thread is a worker thread.
+class WindowTest : public testing::Test {
+ protected:
+  // Controls are read on the window thread, as their owner would.
+  std::string CountText() {
+    return ui_thread_.Call([this] { return window_.CountLabelPort().Text(); });
+  }
+  std::string LogText() {
+    return ui_thread_.Call([this] { return window_.OperationLogPort().Text(); });
+  }
+
+  common::HeadlessUiThread ui_thread_;
+  HeadlessWindow window_;
+  ItemList item_list_{ui_thread_, window_.ItemListPort(), window_.CountLabelPort()};
+  OperationLog log_{ui_thread_, window_.OperationLogPort()};
+  AddressBox address_box_{ui_thread_, window_.AddressBoxPort()};
+};
+
+}  // namespace app
