@@ -1,5 +1,7 @@
 #include <cstdint>
+#include <initializer_list>
 #include <string>
+#include <string_view>
 
 #include <benchmark/benchmark.h>
 
@@ -16,15 +18,20 @@ const std::string& ResultPage() {
     std::string utf8 = "<html><head><title>店铺宝贝列表</title></head><body>\r\n";
     for (int i = 0; utf8.size() < 1'300'000; ++i) {
       const std::string id = std::to_string(520000000 + i * 7919);
-      utf8 += "<dl class=\"item\" data-id=\"" + id + "\"><dt class=\"photo\"><a href=\"http://" +
-              "item.taobao.com/item.htm?id=" + id +
-              "\" target=\"_blank\"><img alt=\"2015夏季新款女装韩版修身显瘦连衣裙 " + id +
-              "\" src=\"http://img.example.test/" + id + ".jpg_160x160.jpg\"></a></dt>" +
-              "<dd class=\"detail\"><a class=\"item-name\">宝贝名称：夏季新款（包邮）" + id +
-              "号</a><div class=\"cprice-area\"><span class=\"c-price\">" +
-              std::to_string(i % 500 + 9) + ".00</span></div><div class=\"sale-area\">" +
-              "已售：<span class=\"sale-num\">" + std::to_string(i % 97) +
-              "</span>件</div></dd></dl>\r\n";
+      const std::string price = std::to_string(i % 500 + 9);
+      const std::string sold = std::to_string(i % 97);
+      for (std::string_view piece : std::initializer_list<std::string_view>{
+               "<dl class=\"item\" data-id=\"", id,
+               "\"><dt class=\"photo\"><a href=\"http://item.taobao.com/item.htm?id=", id,
+               "\" target=\"_blank\"><img alt=\"2015夏季新款女装韩版修身显瘦连衣裙 ", id,
+               "\" src=\"http://img.example.test/", id,
+               ".jpg_160x160.jpg\"></a></dt><dd class=\"detail\">",
+               "<a class=\"item-name\">宝贝名称：夏季新款（包邮）", id,
+               "号</a><div class=\"cprice-area\"><span class=\"c-price\">", price,
+               ".00</span></div><div class=\"sale-area\">已售：<span class=\"sale-num\">", sold,
+               "</span>件</div></dd></dl>\r\n"}) {
+        utf8 += piece;
+      }
     }
     utf8 += "<span class=\"page-info\">1/12</span>共搜索到<span>480</span>个符合条件的商品。";
     utf8 += "</body></html>\r\n";

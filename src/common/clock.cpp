@@ -103,11 +103,14 @@ std::string LogStamp() { return LogStamp(Clock::Current().Now()); }
 // defined against local 1970-01-01 08:00:00, whatever the time zone.
 std::int64_t SecondsSinceBeijingEpoch(const LocalDateTime& time) {
   using namespace std::chrono;
-  constexpr std::int64_t kBeijingOffset = 8 * 3600;
+  constexpr std::int64_t kSecondsPerDay = 86400;
+  constexpr std::int64_t kBeijingOffset = std::int64_t{8} * 3600;
   const sys_days date{year{time.year} / month{static_cast<unsigned>(time.month)} /
                       day{static_cast<unsigned>(time.day)}};
   const std::int64_t days = date.time_since_epoch().count();
-  return days * 86400 + time.hour * 3600 + time.minute * 60 + time.second - kBeijingOffset;
+  const std::int64_t seconds_of_day =
+      (std::int64_t{time.hour} * 60 + time.minute) * 60 + time.second;
+  return days * kSecondsPerDay + seconds_of_day - kBeijingOffset;
 }
 
 std::string MillisecondStamp(const LocalDateTime& time) {

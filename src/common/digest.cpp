@@ -16,7 +16,7 @@ std::string Md5WithDigits(std::string_view bytes, std::string_view digits) {
     return {};
   }
   std::string hex;
-  hex.reserve(2 * length);
+  hex.reserve(std::size_t{2} * length);
   for (unsigned int i = 0; i < length; ++i) {
     hex.push_back(digits[digest[i] >> 4]);
     hex.push_back(digits[digest[i] & 0x0F]);

@@ -27,6 +27,8 @@ class Converter {
   Converter(const Converter&) = delete;
   Converter& operator=(const Converter&) = delete;
 
+  // iconv_open reports failure as (iconv_t)-1.
+  // NOLINTNEXTLINE(performance-no-int-to-ptr)
   bool IsOpen() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
   iconv_t Handle() const { return cd_; }
 

@@ -118,6 +118,7 @@ TEST_F(ClockTest, ReadersKeepWorkingWhileClocksAreReplaced) {
   std::atomic<bool> replacing_done{false};
   std::vector<int> unexpected(kReaders, 0);
   std::vector<std::thread> readers;
+  readers.reserve(kReaders);
   for (int r = 0; r < kReaders; ++r) {
     readers.emplace_back([&, r] {
       // Read for as long as clocks are replaced, and at least a little.

@@ -62,6 +62,7 @@ TEST(EncodingTest, LongTextsAcrossChunkAndBufferEdges) {
 TEST(EncodingTest, ConcurrentCallersGetTheirOwnResults) {
   constexpr int kThreads = 4;
   std::vector<std::thread> threads;
+  threads.reserve(kThreads);
   std::vector<int> mismatches(kThreads, 0);
   for (int t = 0; t < kThreads; ++t) {
     threads.emplace_back([t, &mismatches] {

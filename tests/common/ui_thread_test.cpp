@@ -47,6 +47,7 @@ TEST(UiThreadTest, InvokeFromWorkersRunsOnTheWindowThreadAndWaits) {
   constexpr int kCallsEach = 200;
   std::vector<int> last_seen(kWorkers, -1);
   std::vector<std::thread> workers;
+  workers.reserve(kWorkers);
   for (int w = 0; w < kWorkers; ++w) {
     workers.emplace_back([&, w] {
       for (int i = 0; i < kCallsEach; ++i) {
