@@ -24,10 +24,11 @@ void HeadlessUiThread::Invoke(const std::function<void()>& fn) {
   std::packaged_task<void()> task(fn);
   auto done = task.get_future();
   {
+    // Notify under the lock: once the call has run, the thread object may be gone.
     std::lock_guard lock(mutex_);
     queue_.emplace_back([&task] { task(); });
+    wake_.notify_all();
   }
-  wake_.notify_all();
   done.get();  // rethrows what fn threw, on the calling thread
 }
 
