@@ -1,0 +1,106 @@
+#include "net/component_fetch.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include <curl/curl.h>
+
+#include "net/cookie_harvest.h"
+#include "net/curl_session.h"
+#include "net/request_parts.h"
+#include "net/transfer.h"
+
+namespace net {
+namespace {
+
+constexpr int kDefaultPhaseSeconds = 15;
+
+// A method must be an HTTP token: anything else would break the request line open.
+bool IsToken(std::string_view method) {
+  constexpr std::string_view kSymbols = "!#$%&'*+-.^_`|~";
+  return !method.empty() && std::all_of(method.begin(), method.end(), [&](char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return (byte >= '0' && byte <= '9') || (byte >= 'A' && byte <= 'Z') ||
+           (byte >= 'a' && byte <= 'z') || kSymbols.find(c) != std::string_view::npos;
+  });
+}
+
+HeaderList Headers(std::string_view address, const ComponentFetchOptions& options) {
+  std::vector<std::string> lines = {
+      "Referrer: " + (options.referrer.empty() ? std::string(address) : options.referrer),
+      "Accept: " + std::string(kAcceptValue),
+      "Accept-Language: zh-cn",
+      "Content-Type: application/x-www-form-urlencoded",
+  };
+  if (!options.cookies.empty()) {
+    lines.push_back("Cookie: " + options.cookies);
+  }
+  lines.emplace_back("Expect:");  // the component never waits for "100 Continue"
+  HeaderList list;
+  for (const std::string& line : lines) {
+    AppendHeader(list, line);
+  }
+  return list;
+}
+
+void SetMethodAndBody(CURL* easy, const std::string& method, const std::string& body) {
+  if (!body.empty()) {
+    curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
+    curl_easy_setopt(easy, CURLOPT_POSTFIELDS, body.data());
+    if (method != "POST") {
+      curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, method.c_str());
+    }
+  } else if (method == "POST") {
+    curl_easy_setopt(easy, CURLOPT_POST, 1L);
+    curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t{0});
+    curl_easy_setopt(easy, CURLOPT_POSTFIELDS, "");
+  } else if (method != "GET") {
+    curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, method.c_str());
+    if (EqualsIgnoreCase(method, "HEAD")) {
+      curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);  // a HEAD answer has no body to wait for
+    }
+  }
+}
+
+}  // namespace
+
+std::string ComponentFetch(std::string_view address, const ComponentFetchOptions& options) {
+  const std::string method = options.method.empty() ? "GET" : options.method;
+  if (!IsToken(method)) {
+    return {};
+  }
+  const EasyHandle easy_handle = NewSharedEasyHandle();
+  if (!easy_handle) {
+    return {};
+  }
+  CURL* const easy = easy_handle.get();
+  const long seconds = options.timeout_seconds > 0
+                           ? std::min(options.timeout_seconds, kMaxTimeoutSeconds)
+                           : kDefaultPhaseSeconds;
+  const HeaderList headers = Headers(address, options);
+
+  // The component speaks https as well as http.
+  SetRequestBasics(easy, EncodeBlanks(address), "http,https", headers, ProxyUrl(options.proxy));
+  // Name resolution and connecting share the first limit; sending and receiving
+  // end when no byte moved for the same time.
+  curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, seconds * 1000);
+  curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
+  curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, seconds);
+  if (!options.proxy_user.empty()) {
+    curl_easy_setopt(easy, CURLOPT_PROXYUSERNAME, options.proxy_user.c_str());
+    curl_easy_setopt(easy, CURLOPT_PROXYPASSWORD, options.proxy_password.c_str());
+  }
+  SetMethodAndBody(easy, method, options.body);
+
+  TransferOutcome outcome = RunTransfer(easy, options.stop, nullptr);
+  if (outcome.stopped || outcome.code != CURLE_OK) {
+    return {};
+  }
+  if (options.returned_cookies != nullptr) {
+    AppendHarvestedCookies(outcome.head, *options.returned_cookies);
+  }
+  return std::move(outcome.body);
+}
+
+}  // namespace net

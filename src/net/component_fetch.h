@@ -1,0 +1,32 @@
+#pragma once
+
+#include <stop_token>
+#include <string>
+#include <string_view>
+
+namespace net {
+
+// The optional arguments of ComponentFetch, in their order. Texts are GBK bytes.
+struct ComponentFetchOptions {
+  std::string method{};   // sent as written; empty: "GET"
+  std::string body{};     // sent when not empty, whatever the method
+  std::string cookies{};  // a Cookie header value, sent when not empty
+  // In and out: the cookies the answer sets are appended, after "; " when it holds text.
+  std::string* returned_cookies = nullptr;
+  std::string proxy{};  // "host:port" of an HTTP proxy; empty: direct
+  // Limit of each phase: connecting, and any stretch without progress while sending
+  // or receiving. 0 or less: 15. There is no limit on the whole call.
+  int timeout_seconds = 0;
+  std::string proxy_user{};
+  std::string proxy_password{};
+  std::string referrer{};  // the "Referrer" header; empty: the address
+  std::stop_token stop{};  // a stop aborts the transfer: empty result
+};
+
+// The second HTTP client, used first for description images: its own header set
+// (note "Referrer" with a double r), no user agent, per-phase time-outs and no
+// cookie jar. Returns the response body (an error page's too); empty when the
+// request failed in any phase or was stopped.
+std::string ComponentFetch(std::string_view address, const ComponentFetchOptions& options = {});
+
+}  // namespace net

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <stop_token>
+#include <string>
+#include <string_view>
+
+namespace common {
+class UiThread;
+}
+
+namespace net {
+
+// The optional arguments of FetchPage, in their order. Texts are GBK bytes.
+struct FetchOptions {
+  std::string method{};   // "GET" (also when empty) or "POST", in any case
+  std::string body{};     // the body of a POST, sent unchanged
+  std::string cookies{};  // a Cookie header value; when given, the jar is left out
+  std::string* returned_cookies = nullptr;  // receives "name=value; ..." set by the answer
+  std::string proxy{};                      // "host:port" of an HTTP proxy; empty: direct
+  int timeout_seconds = 0;                  // deadline of the whole call; 0 or less: 90
+  // When set and called on its window thread, pending window events run while waiting.
+  common::UiThread* keep_window_responsive = nullptr;
+  std::string headers{};    // extra request header lines, each ending with "\r\n"
+  std::string user_name{};  // server authentication (basic)
+  std::string password{};
+  std::string* returned_headers = nullptr;  // receives the raw response header block
+  bool use_system_cookie_store = false;     // keep the jar even with explicit cookies
+  std::stop_token stop{};                   // a stop aborts the transfer: empty result
+};
+
+// Fetches one "http://" address with GET or POST and returns the response body
+// (an error page's too). Empty when the call failed, the deadline passed, or it was
+// stopped; the out arguments are then left as they were. Redirects are followed,
+// nothing is cached, and cookies come from and go to the shared jar (cookie_jar.h).
+// Any thread may call it; it blocks the caller for at most the deadline.
+std::string FetchPage(std::string_view address, const FetchOptions& options = {});
+
+}  // namespace net

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace net {
+
+// The Accept value both clients send.
+inline constexpr std::string_view kAcceptValue =
+    "image/gif, image/x-xbitmap, image/jpeg, image/pjpeg, application/x-shockwave-flash, "
+    "application/vnd.ms-excel, application/vnd.ms-powerpoint, application/msword, */*";
+
+// libcurl refuses larger time-outs (it counts milliseconds in an int).
+inline constexpr int kMaxTimeoutSeconds = 2147483;
+
+// ASCII letters compared without regard to case.
+bool EqualsIgnoreCase(std::string_view a, std::string_view b);
+
+// The text without its blanks (one-byte and ideographic spaces).
+std::string WithoutBlanks(std::string_view text);
+
+// Blanks travel as %20; every other byte of the address goes out as it is.
+std::string EncodeBlanks(std::string_view address);
+
+// "host:port" as libcurl's proxy URL; empty (no proxy) when it is blank.
+std::string ProxyUrl(std::string_view proxy);
+
+}  // namespace net

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <stop_token>
+#include <string>
+
+#include <curl/curl.h>
+
+namespace common {
+class UiThread;
+}
+
+namespace net {
+
+struct TransferOutcome {
+  CURLcode code = CURLE_OK;
+  bool stopped = false;            // the stop token ended it
+  bool response_received = false;  // at least one status line arrived
+  bool cookie_set = false;         // some response (redirects included) had Set-Cookie
+  std::string head;                // the last response's status line and header lines
+  std::string body;
+};
+
+// Runs the prepared easy handle's transfer on the calling thread until it ends,
+// libcurl's own limits end it, or `stop` is requested (which wakes the wait at once).
+// With `ui` and on its window thread, pending window events run while waiting.
+TransferOutcome RunTransfer(CURL* easy, const std::stop_token& stop, common::UiThread* ui);
+
+}  // namespace net

@@ -1,0 +1,43 @@
+#include "net/address.h"
+
+#include <gtest/gtest.h>
+
+namespace net {
+namespace {
+
+struct SplitCase {
+  const char* name;
+  const char* address;
+  const char* host;
+  const char* host_with_port;
+  int port;
+  const char* path;
+};
+
+constexpr SplitCase kSplitCases[] = {
+    {"mixed-case host, port and query", "http://Example.COM:8080/a/b?x=1", "example.com",
+     "example.com:8080", 8080, "/a/b?x=1"},
+    {"ends right after the host", "http://example.com", "example.com", "example.com", 80, "/"},
+    {"no scheme: host from the first character", "shop.example.com:81/p?q=1", "shop.example.com",
+     "shop.example.com:81", 81, "/p?q=1"},
+    {"https is not ours: its host is \"https\"", "https://example.com/a", "https", "https:", 0,
+     "//example.com/a"},
+    {"scheme compared with case", "HTTP://Host/x", "http", "http:", 0, "//Host/x"},
+    {"host that also occurs inside \"http://\"", "http://t/x", "t", "t", 80, "/x"},
+    {"path and query bytes kept as written", "http://h/a b/%41|{}?k=\xC9\xCC", "h", "h", 80,
+     "/a b/%41|{}?k=\xC9\xCC"},
+    {"query right after the host", "http://h:8/?id=1", "h", "h:8", 8, "/?id=1"},
+};
+
+TEST(AddressTest, SplitsHostPortAndPath) {
+  for (const auto& c : kSplitCases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(HostOf(c.address), c.host);
+    EXPECT_EQ(HostOf(c.address, true), c.host_with_port);
+    EXPECT_EQ(PortOf(c.address), c.port);
+    EXPECT_EQ(PathOf(c.address), c.path);
+  }
+}
+
+}  // namespace
+}  // namespace net

@@ -1,0 +1,76 @@
+#include "market/fault_routes.h"
+
+#include <algorithm>
+#include <charconv>
+#include <string>
+
+#include "market/pages.h"
+#include "market/server.h"
+
+namespace market {
+namespace {
+
+Response SetCookies() {
+  Response response = Response::Ok("cookies set", "text/plain");
+  response.headers.emplace_back("Set-Cookie", "a=1; path=/");
+  response.headers.emplace_back("Set-Cookie", "b=2; Path=/; HttpOnly");
+  response.headers.emplace_back("Set-Cookie", "c=3");         // no ";" after the value
+  response.headers.emplace_back("Set-Cookie", "d=; path=/");  // empty value
+  return response;
+}
+
+Response BigHeaders() {
+  Response response = Response::Ok("big headers", "text/plain");
+  const std::string filler(80, 'x');
+  for (int i = 10; i < 50; ++i) {
+    response.headers.emplace_back("X-Filler-" + std::to_string(i), filler);
+  }
+  // The cookies come last, well past the first 2048 bytes of the block.
+  response.headers.emplace_back("Set-Cookie", "late1=one; path=/");
+  response.headers.emplace_back("Set-Cookie", "late2=two; path=/");
+  return response;
+}
+
+Response Slow(const Request& request) {
+  long long ms = 0;
+  if (const auto value = request.QueryValue("ms")) {
+    std::from_chars(value->data(), value->data() + value->size(), ms);
+  }
+  Response response = Response::Ok("slow answer", "text/plain");
+  response.latency =
+      std::clamp(std::chrono::milliseconds(ms), std::chrono::milliseconds(0), kMaxSlowLatency);
+  return response;
+}
+
+}  // namespace
+
+void AddFaultRoutes(Server& server) {
+  server.Route(kRedirectPath, [](const Request&) { return Response::Redirect(kEchoPath); });
+  server.Route(kMissingPath, [](const Request&) {
+    Response response = Response::NotFound();
+    response.body =
+        "<html><head><title>404</title></head><body><p>Error 404: the item you are "
+        "looking for is gone.</p></body></html>";
+    return response;
+  });
+  server.Route(kSetCookiesPath, [](const Request&) { return SetCookies(); });
+  server.Route(kBigHeadersPath, [](const Request&) { return BigHeaders(); });
+  server.Route(kLargeBodyPath, [](const Request&) {
+    Response response = Response::Ok("0123456789abcdefghijklmnopqrstuvwxyz\n", "text/plain");
+    response.repeat_body_to_size = kLargeBodyBytes;
+    return response;
+  });
+  server.Route(kStallPath, [](const Request&) {
+    Response response;
+    response.stall = true;
+    return response;
+  });
+  server.Route(kResetPath, [](const Request&) {
+    Response response = Response::Ok(std::string(kResetDeclaredBytes, 'r'), "text/plain");
+    response.close_after_body_bytes = kResetSentBytes;
+    return response;
+  });
+  server.Route(kSlowPath, Slow);
+}
+
+}  // namespace market

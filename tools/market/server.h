@@ -1,0 +1,70 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <list>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "market/request.h"
+#include "market/response.h"
+
+namespace market {
+
+// The sample marketplace's HTTP/1.1 server on 127.0.0.1. Written on plain sockets
+// so that every request is recorded with its header lines in their order and bytes.
+// One thread accepts, one thread serves each connection; Stop() (and the destructor)
+// closes every connection, wakes stalled answers and joins all threads.
+class Server {
+ public:
+  using Handler = std::function<Response(const Request&)>;
+
+  Server();
+  ~Server();
+  Server(const Server&) = delete;
+  Server& operator=(const Server&) = delete;
+
+  // Listens on 127.0.0.1:port (0: any free port). False when that fails or when
+  // the server was started before.
+  bool Start(std::uint16_t port = 0);
+  void Stop();
+
+  std::uint16_t Port() const;
+  std::string BaseUrl() const;  // "http://127.0.0.1:PORT"
+
+  // Answers requests whose path (the target without its query) is `path`.
+  // Unknown paths get a 404 page.
+  void Route(std::string path, Handler handler);
+  void ServeFixture(std::string path, std::string bytes, std::string content_type);
+
+  // Every request received, in arrival order (recorded before it is answered).
+  std::vector<Request> Recorded() const;
+  void ClearRecorded();
+  // Long runs such as benchmarks turn recording off to keep memory flat.
+  void SetRecording(bool on);
+
+ private:
+  struct Session;
+
+  void AcceptLoop();
+  void Serve(Session& session);
+  Response Dispatch(const Request& request) const;
+  void ReapFinishedSessions();
+
+  mutable std::mutex mutex_;
+  std::map<std::string, Handler, std::less<>> routes_;
+  std::vector<Request> recorded_;
+  bool recording_ = true;
+  std::list<std::unique_ptr<Session>> sessions_;
+  bool started_ = false;
+  bool stopping_ = false;
+  int listener_ = -1;
+  std::uint16_t port_ = 0;
+  std::thread accept_thread_;
+};
+
+}  // namespace market
