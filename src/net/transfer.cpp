@@ -13,6 +13,10 @@ namespace {
 constexpr int kWindowPumpMs = 50;
 // Otherwise libcurl's own timers and the stop wake-up end a wait; this is a backstop.
 constexpr int kIdleWaitMs = 1000;
+// The shared connection cache is trimmed to this size by whichever multi handle
+// returns a connection; libcurl's default for a one-transfer multi handle is 4,
+// fewer than the threads that fetch at once, which would close warm connections.
+constexpr long kMaxCachedConnections = 32;
 
 struct MultiDeleter {
   void operator()(CURLM* multi) const { curl_multi_cleanup(multi); }
@@ -48,7 +52,9 @@ TransferOutcome RunTransfer(CURL* easy, const std::stop_token& stop, common::UiT
   curl_easy_setopt(easy, CURLOPT_HEADERDATA, &outcome);
 
   const std::unique_ptr<CURLM, MultiDeleter> multi(curl_multi_init());
-  if (!multi || curl_multi_add_handle(multi.get(), easy) != CURLM_OK) {
+  if (!multi ||
+      curl_multi_setopt(multi.get(), CURLMOPT_MAXCONNECTS, kMaxCachedConnections) != CURLM_OK ||
+      curl_multi_add_handle(multi.get(), easy) != CURLM_OK) {
     outcome.code = CURLE_OUT_OF_MEMORY;
     return outcome;
   }

@@ -2,6 +2,7 @@
 #include "net/fetch_page.h"
 
 #include <atomic>
+#include <chrono>
 #include <future>
 #include <stop_token>
 #include <string>
@@ -107,6 +108,28 @@ TEST_F(FetchPageTest, KeepsWindowEventsFlowingUntilStopped) {
 
   EXPECT_EQ(body, "");
   EXPECT_EQ(headers, "untouched");
+}
+
+TEST_F(FetchPageTest, ASteadyStreamOfWindowEventsDoesNotStretchTheDeadline) {
+  common::HeadlessUiThread ui;
+  std::atomic<bool> fetch_returned = false;
+  std::thread busy([&] {
+    for (int i = 0; i < 100000 && !fetch_returned; ++i) {
+      ui.Invoke([] {});
+    }
+  });
+  const auto start = std::chrono::steady_clock::now();
+  std::string body = "untouched";
+  ui.Invoke([&] {
+    body = FetchPage(Url(market::kStallPath),
+                     {.timeout_seconds = 1, .keep_window_responsive = &ui});
+    fetch_returned = true;
+  });
+  const auto elapsed = std::chrono::steady_clock::now() - start;
+  busy.join();
+
+  EXPECT_EQ(body, "");
+  EXPECT_LT(elapsed, std::chrono::seconds(6));  // a bound (deadline plus slack), not a timing
 }
 
 }  // namespace
