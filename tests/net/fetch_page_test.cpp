@@ -121,8 +121,8 @@ TEST_F(FetchPageTest, ASteadyStreamOfWindowEventsDoesNotStretchTheDeadline) {
   const auto start = std::chrono::steady_clock::now();
   std::string body = "untouched";
   ui.Invoke([&] {
-    body = FetchPage(Url(market::kStallPath),
-                     {.timeout_seconds = 1, .keep_window_responsive = &ui});
+    body =
+        FetchPage(Url(market::kStallPath), {.timeout_seconds = 1, .keep_window_responsive = &ui});
     fetch_returned = true;
   });
   const auto elapsed = std::chrono::steady_clock::now() - start;

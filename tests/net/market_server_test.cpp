@@ -142,8 +142,8 @@ TEST_F(MarketServerTest, StopEndsStalledAndSlowAnswersAtOnce) {
   RawClient slow(server_.Port());
   stalled.Send("GET /stall HTTP/1.1\r\n\r\n");
   slow.Send("GET /slow?ms=10000 HTTP/1.1\r\n\r\n");
-  // Both requests have arrived once they are recorded; wait for that without polling
-  // by asking for a third answer on a fresh connection, which comes after them.
+  // Connections are accepted in order: once a later one is answered, these two are
+  // in the hands of their own threads (reading, stalling or waiting).
   RawClient probe(server_.Port());
   probe.Send("GET /echo HTTP/1.1\r\nConnection: close\r\n\r\n");
   probe.ReadToEnd();
