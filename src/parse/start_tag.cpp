@@ -77,6 +77,11 @@ std::vector<std::string_view> Tokens(std::string_view tag) {
 }  // namespace
 
 std::optional<StartTag> ParseStartTag(std::string_view tag) {
+  // Most tags are a bare name.
+  if (tag.find_first_of(" =\t\r\n") == std::string_view::npos) {
+    if (!tag.empty() && tag.back() == '/') tag.remove_suffix(1);
+    return StartTag{std::string(tag), {}};
+  }
   const std::string joined = JoinAroundEquals(tag);
   std::string_view body = joined;
   // The "/" of a self-closing tag is a token of its own, dropped below.

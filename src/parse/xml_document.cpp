@@ -1,5 +1,6 @@
 #include "parse/xml_document.h"
 
+#include <array>
 #include <charconv>
 #include <optional>
 #include <utility>
@@ -24,13 +25,25 @@ bool IsBlankText(std::string_view text) {
   return true;
 }
 
-// One piece of the document between two "<", with what the split learned
-// about it on the way.
+// One piece of the document between two "<", with the place of its last ">"
+// (found on the way, since only a forward walk knows the character starts).
 struct Piece {
   std::string_view bytes;
   std::size_t last_greater = kNoGreater;
-  bool blank = true;
 };
+
+enum class ByteKind : unsigned char { kPlain, kLead, kOpen, kGreater, kQuote };
+
+constexpr std::array<ByteKind, 256> kByteKinds = [] {
+  std::array<ByteKind, 256> kinds{};
+  for (std::size_t byte = 0; byte < kinds.size(); ++byte) {
+    if (common::IsLeadByte(static_cast<unsigned char>(byte))) kinds[byte] = ByteKind::kLead;
+  }
+  kinds[static_cast<unsigned char>('<')] = ByteKind::kOpen;
+  kinds[static_cast<unsigned char>('>')] = ByteKind::kGreater;
+  kinds[static_cast<unsigned char>('"')] = ByteKind::kQuote;
+  return kinds;
+}();
 
 // An end tag names its element once blanks, "/" and ">" are taken out; text
 // after its ">" therefore spoils the name.
@@ -57,8 +70,8 @@ class TreeBuilder {
       : nodes_(nodes), cdata_(cdata) {}
 
   bool Add(const Piece& piece) {
-    if (piece.blank) return true;
     const std::string_view bytes = piece.bytes;
+    if (IsBlankText(bytes)) return true;
     // Declarations, processing instructions, comments and document types.
     if (bytes[0] == '?' || bytes[0] == '!') return true;
     if (piece.last_greater == kNoGreater) return false;
@@ -161,32 +174,31 @@ void XmlDocument::Clear() {
 
 bool XmlDocument::Parse(std::string_view text, bool quote_aware_split) {
   TreeBuilder builder(nodes_, cdata_);
-  Piece piece;
   std::size_t start = 0;
+  std::size_t last_greater = kNoGreater;
   bool quoted = false;
   for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (common::IsLeadByte(static_cast<unsigned char>(c))) {
-      piece.blank = false;
-      if (i + 1 < text.size()) ++i;
-      continue;
-    }
-    if (c == '<' && !quoted) {
-      piece.bytes = text.substr(start, i - start);
-      if (!builder.Add(piece)) return false;
-      piece = Piece();
-      start = i + 1;
-      continue;
-    }
-    if (!IsBlank(c)) piece.blank = false;
-    if (c == '>') {
-      piece.last_greater = i - start;
-    } else if (c == '"' && quote_aware_split) {
-      quoted = !quoted;
+    switch (kByteKinds[static_cast<unsigned char>(text[i])]) {
+      case ByteKind::kPlain:
+        break;
+      case ByteKind::kLead:
+        if (i + 1 < text.size()) ++i;  // its second byte is never syntax
+        break;
+      case ByteKind::kGreater:
+        last_greater = i - start;
+        break;
+      case ByteKind::kQuote:
+        if (quote_aware_split) quoted = !quoted;
+        break;
+      case ByteKind::kOpen:
+        if (quoted) break;
+        if (!builder.Add({text.substr(start, i - start), last_greater})) return false;
+        start = i + 1;
+        last_greater = kNoGreater;
+        break;
     }
   }
-  piece.bytes = text.substr(start);
-  if (!builder.Add(piece)) return false;
+  if (!builder.Add({text.substr(start), last_greater})) return false;
   root_ = static_cast<int>(nodes_.size());
   return true;
 }
