@@ -1,0 +1,11 @@
+#pragma once
+
+namespace cli {
+
+enum class ExitCode : int {
+  kDone = 0,
+  kFailure = 1,      // usage, input or network error; a one-line reason is on stderr
+  kItemsFailed = 3,  // a run finished with failed items
+};
+
+}  // namespace cli

@@ -1,0 +1,41 @@
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include <CLI/CLI.hpp>
+
+#include "cli/command.h"
+#include "cli/exit_code.h"
+#include "cli/fetch_command.h"
+#include "cli/global_options.h"
+
+int main(int argc, char** argv) {
+  CLI::App app{"itempack: collect marketplace items and build listing-tool data packages"};
+  app.set_version_flag("--version", std::string(ITEMPACK_VERSION));
+  app.require_subcommand(1);
+
+  cli::GlobalOptions global;
+  app.add_option("--home", global.home,
+                 "data directory (default: $ITEMPACK_HOME, else the executable's folder)");
+
+  const std::vector<cli::Command> commands = {
+      cli::AddFetchCommand(app, global),
+  };
+
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::CallForHelp& help) {
+    return app.exit(help);
+  } catch (const CLI::CallForAllHelp& help) {
+    return app.exit(help);
+  } catch (const CLI::CallForVersion& version) {
+    return app.exit(version);
+  } catch (const CLI::ParseError& error) {
+    std::fprintf(stderr, "itempack-cli: %s\n", error.what());
+    return static_cast<int>(cli::ExitCode::kFailure);
+  }
+  for (const auto& command : commands) {
+    if (command.parser->parsed()) return command.run();
+  }
+  return static_cast<int>(cli::ExitCode::kFailure);
+}

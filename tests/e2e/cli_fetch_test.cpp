@@ -1,0 +1,101 @@
+#include <filesystem>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "cli_runner.h"
+#include "market/fault_routes.h"
+#include "market/pages.h"
+#include "market/server.h"
+
+namespace e2e {
+namespace {
+
+class CliFetchTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    market::AddPageRoutes(market_);
+    market::AddFaultRoutes(market_);
+    ASSERT_TRUE(market_.Start());
+    home_ = std::filesystem::path(testing::TempDir()) /
+            testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::filesystem::remove_all(home_);
+  }
+
+  std::string Url(const std::string& path) const { return market_.BaseUrl() + path; }
+
+  market::Server market_;
+  std::filesystem::path home_;
+};
+
+TEST_F(CliFetchTest, WritesTheBodyBytesUnchanged) {
+  const auto result = RunCli({"fetch", Url(market::kPagePath)}, home_);
+  EXPECT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_EQ(result.out, market::ShopPage());
+  EXPECT_EQ(result.err, "");
+}
+
+TEST_F(CliFetchTest, ShowsTheRawHeaderBlockOnStderr) {
+  const auto result = RunCli({"fetch", "--show-headers", Url(market::kPagePath)}, home_);
+  EXPECT_EQ(result.exit_code, 0);
+  EXPECT_EQ(result.err.rfind("HTTP/1.1 200", 0), 0u) << result.err;
+  EXPECT_NE(result.err.find("Content-Length: "), std::string::npos);
+}
+
+TEST_F(CliFetchTest, SendsMethodBodyHeadersAndCookieAsGiven) {
+  const auto result = RunCli({"fetch", Url("/echo"), "--method", "POST", "--data", "a=1&b=2",
+                              "--header", "X-Trace: 7", "--cookie", "k=v"},
+                             home_);
+  EXPECT_EQ(result.exit_code, 0) << result.err;
+  const auto recorded = market_.Recorded();
+  ASSERT_EQ(recorded.size(), 1u);
+  EXPECT_EQ(recorded[0].method, "POST");
+  EXPECT_EQ(recorded[0].body, "a=1&b=2");
+  EXPECT_NE(recorded[0].head.find("\r\nX-Trace: 7\r\n"), std::string::npos);
+  EXPECT_NE(recorded[0].head.find("\r\nCookie: k=v\r\n"), std::string::npos);
+}
+
+TEST_F(CliFetchTest, ComponentClientSendsItsOwnHeaderSet) {
+  const auto result = RunCli({"fetch", "--component", Url("/echo")}, home_);
+  EXPECT_EQ(result.exit_code, 0) << result.err;
+  const auto recorded = market_.Recorded();
+  ASSERT_EQ(recorded.size(), 1u);
+  EXPECT_NE(recorded[0].head.find("\r\nReferrer: " + Url("/echo") + "\r\n"), std::string::npos);
+}
+
+TEST_F(CliFetchTest, KeepsCookiesInTheDataDirectoryBetweenRuns) {
+  ASSERT_EQ(RunCli({"fetch", Url("/set-cookies")}, home_).exit_code, 0);
+  EXPECT_TRUE(std::filesystem::exists(home_ / "options" / "cookies.txt"));
+  market_.ClearRecorded();
+  ASSERT_EQ(RunCli({"fetch", Url("/echo")}, home_).exit_code, 0);
+  const auto recorded = market_.Recorded();
+  ASSERT_EQ(recorded.size(), 1u);
+  EXPECT_NE(recorded[0].head.find("\r\nCookie: "), std::string::npos) << recorded[0].head;
+}
+
+TEST(CliFetchFailureTest, EndsWithOneLineReasonAndExitOne) {
+  const auto home = std::filesystem::path(testing::TempDir()) / "cli-failures";
+  struct Case {
+    const char* name;
+    std::vector<std::string> arguments;
+  };
+  const Case cases[] = {
+      {"closed port", {"fetch", "http://127.0.0.1:1/"}},
+      {"unknown host", {"fetch", "--timeout", "5", "http://no-such-host.invalid/"}},
+      {"https", {"fetch", "https://127.0.0.1:1/"}},
+      {"no address", {"fetch"}},
+      {"unknown option", {"fetch", "--bogus", "http://127.0.0.1:1/"}},
+      {"component with headers", {"fetch", "--component", "--header", "A: b", "http://x/"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto result = RunCli(c.arguments, home);
+    EXPECT_EQ(result.exit_code, 1);
+    EXPECT_EQ(result.out, "");
+    ASSERT_FALSE(result.err.empty());
+    EXPECT_EQ(result.err.find('\n'), result.err.size() - 1) << result.err;
+  }
+}
+
+}  // namespace
+}  // namespace e2e
