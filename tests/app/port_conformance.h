@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -24,6 +25,9 @@ struct PortAdapter {
 };
 
 std::string PortAdapterName(const testing::TestParamInfo<PortAdapter>& info);
+
+// Test names show the adapter's name rather than the object's bytes.
+inline void PrintTo(const PortAdapter& adapter, std::ostream* out) { *out << adapter.name; }
 
 class PortConformanceTest : public testing::TestWithParam<PortAdapter> {
  protected:
