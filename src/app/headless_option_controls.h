@@ -1,0 +1,35 @@
+#pragma once
+
+#include <array>
+#include <string>
+
+#include "app/option_controls.h"
+
+namespace app {
+
+class HeadlessOptionControls final : public OptionControls {
+ public:
+  bool IsBoxChecked(OptionCheckBox box) const override;
+  void SetBoxChecked(OptionCheckBox box, bool checked) override;
+  bool IsBoxEnabled(OptionCheckBox box) const override;
+  void SetBoxEnabled(OptionCheckBox box, bool enabled) override;
+
+  bool IsRadioChecked(OptionRadioButton button) const override;
+  void CheckRadio(OptionRadioButton button) override;
+
+  int SelectedFailureItem() const override;
+  void SelectFailureItem(int index) override;
+  std::string FailureItemText() const override;
+
+ private:
+  struct Box {
+    bool checked = false;
+    bool enabled = true;
+  };
+
+  std::array<Box, 4> boxes_;
+  std::array<bool, 5> radios_{};
+  int failure_item_ = -1;
+};
+
+}  // namespace app

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <deque>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/prompts.h"
+
+namespace app {
+
+struct ShownMessage {
+  std::string text;
+  std::string title;
+
+  bool operator==(const ShownMessage&) const = default;
+};
+
+// Prompts without a screen: every message box is recorded, and file dialogs
+// take their answers from a queue filled beforehand. Like any window, touch it
+// only on the window thread.
+class HeadlessPrompts final : public Prompts {
+ public:
+  void ShowMessage(std::string_view text, std::string_view title) override;
+  // The next queued answer; cancelled when none is left.
+  std::optional<std::string> AskSaveFile(const SaveFileRequest& request) override;
+
+  // Queues the answer of a later save dialog; empty answers as a cancel.
+  void SetNextSaveFileAnswer(std::optional<std::string> path);
+
+  const std::vector<ShownMessage>& Messages() const;
+  const std::vector<SaveFileRequest>& SaveFileRequests() const;
+
+ private:
+  std::vector<ShownMessage> messages_;
+  std::vector<SaveFileRequest> save_file_requests_;
+  std::deque<std::optional<std::string>> save_file_answers_;
+};
+
+}  // namespace app

@@ -1,0 +1,15 @@
+#include "app/headless_settings_controls.h"
+
+#include "app/output_path.h"
+
+namespace app {
+
+HeadlessSettingsControls::HeadlessSettingsControls() { save_path_box_.SetText(SavePathHint()); }
+
+OptionControls& HeadlessSettingsControls::OptionControlsPort() { return options_; }
+
+EditControl& HeadlessSettingsControls::ReplacementLinkBoxPort() { return replacement_link_box_; }
+
+EditControl& HeadlessSettingsControls::SavePathBoxPort() { return save_path_box_; }
+
+}  // namespace app

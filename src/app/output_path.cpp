@@ -1,0 +1,57 @@
+#include "app/output_path.h"
+
+#include <algorithm>
+#include <string_view>
+
+#include "app/edit_control.h"
+#include "app/prompts.h"
+#include "common/encoding.h"
+#include "common/gbk_text.h"
+#include "common/ui_thread.h"
+
+namespace app {
+namespace {
+
+// The last separator of either kind; a "\" can be the second byte of a GBK
+// character, so the search goes by characters.
+std::size_t LastSeparator(std::string_view path) {
+  const auto slash = common::FindLastText(path, "/");
+  const auto backslash = common::FindLastText(path, "\\");
+  if (slash == common::kNotFound) return backslash;
+  if (backslash == common::kNotFound) return slash;
+  return std::max(slash, backslash);
+}
+
+OutputTarget TargetOf(std::string_view path) {
+  const auto separator = LastSeparator(path);
+  const auto name_start = separator == common::kNotFound ? 0 : separator + 1;
+  const auto file_name = path.substr(name_start);
+  const auto dot = common::FindLastText(file_name, ".");
+  return {std::string(path.substr(0, name_start)),
+          dot == common::kNotFound ? std::string() : std::string(file_name.substr(0, dot))};
+}
+
+}  // namespace
+
+std::string SavePathHint() {
+  return common::Gbk("点‘更改’可设置数据包保存位置，如不设置，默认保存在桌面！");
+}
+
+std::optional<OutputTarget> ChooseOutputPath(common::UiThread& ui_thread,
+                                             EditControl& save_path_box, Prompts& prompts) {
+  return ui_thread.Call([&]() -> std::optional<OutputTarget> {
+    auto path = prompts.AskSaveFile(
+        {.filter = common::Gbk("逗号分隔符文件(*.csv)|*.csv"), .default_extension = ".csv"});
+    if (!path) return std::nullopt;
+    if (!common::ContainsText(*path, ".")) *path += ".csv";
+    save_path_box.SetText(*path);
+    auto target = TargetOf(*path);
+    if (target.package_name.empty()) {
+      prompts.ShowMessage(common::Gbk("请检查文件名是否正确！"), common::Gbk("提示"));
+      save_path_box.SetText({});
+    }
+    return target;
+  });
+}
+
+}  // namespace app

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace common {
+class UiThread;
+}
+
+namespace app {
+
+class EditControl;
+class Prompts;
+
+// The save-path box's text until a path is chosen (GBK).
+std::string SavePathHint();
+
+// Where the run writes the package, as "更改" chose it (GBK).
+struct OutputTarget {
+  std::string folder;        // ends with its path separator
+  std::string package_name;  // the file name without its extension
+};
+
+// The action of "更改": asks for the package file with the save dialog and
+// writes the path into the save-path box, adding ".csv" when the path has no
+// "." at all. Both "/" and "\" separate folders. Empty when the user cancelled.
+// A file name without a "." in it gives an empty package name: the user is
+// told and the box is emptied, and the target is still given, as the run
+// takes it.
+std::optional<OutputTarget> ChooseOutputPath(common::UiThread& ui_thread,
+                                             EditControl& save_path_box, Prompts& prompts);
+
+}  // namespace app

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace app {
+
+// "信息：" (GBK), the title a message box gets when none is given.
+std::string DefaultMessageTitle();
+
+struct SaveFileRequest {
+  // "description|pattern", as "逗号分隔符文件(*.csv)|*.csv" (GBK).
+  std::string filter;
+  // Added by the dialog to a typed name without extension, as ".csv".
+  std::string default_extension;
+};
+
+// Message boxes and file dialogs. Window thread only; each call returns when
+// the user has closed the box or dialog. Texts and paths are GBK.
+class Prompts {
+ public:
+  virtual ~Prompts() = default;
+
+  // A box with an OK button.
+  virtual void ShowMessage(std::string_view text, std::string_view title) = 0;
+  // The save dialog: the full path of the chosen file, which need not exist;
+  // empty when the user cancelled.
+  virtual std::optional<std::string> AskSaveFile(const SaveFileRequest& request) = 0;
+};
+
+}  // namespace app

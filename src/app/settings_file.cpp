@@ -1,0 +1,150 @@
+#include "app/settings_file.h"
+
+#include <cstddef>
+#include <string>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+#include "app/edit_control.h"
+#include "app/option_controls.h"
+#include "app/prompts.h"
+#include "common/encoding.h"
+#include "common/ui_thread.h"
+
+namespace app {
+namespace {
+
+constexpr const char* kImageSection = "DL_PIC";
+constexpr const char* kSaveSection = "SAVE";
+
+std::string Yes() { return common::Gbk("真"); }
+std::string No() { return common::Gbk("假"); }
+
+}  // namespace
+
+SettingsFile::SettingsFile(common::UiThread& ui_thread, OptionControls& options,
+                           EditControl& replacement_link_box, Prompts& prompts,
+                           std::filesystem::path file)
+    : ui_thread_(ui_thread),
+      options_(options),
+      replacement_link_box_(replacement_link_box),
+      prompts_(prompts),
+      file_(std::move(file)) {}
+
+void SettingsFile::LoadSettings() {
+  ui_thread_.Invoke([this] { Load(); });
+}
+
+void SettingsFile::SaveSettings() {
+  ui_thread_.Invoke([this] { Save(); });
+}
+
+Settings SettingsFile::Current() const {
+  return ui_thread_.Call([this] { return settings_; });
+}
+
+void SettingsFile::Load() {
+  const bool download = file_.Read(kImageSection, "download", Yes()) == Yes();
+  options_.SetBoxChecked(OptionCheckBox::kDownloadDescImages, download);
+  settings_.desc_image_mode = download ? 1 : 0;
+
+  const bool taobao_only = file_.Read(kImageSection, "taobao_only") == Yes();
+  options_.SetBoxChecked(OptionCheckBox::kTaobaoImagesOnly, taobao_only);
+  if (taobao_only) settings_.desc_image_mode = 2;
+
+  // Only here: ticking "选择框6" later does not enable it.
+  options_.SetBoxEnabled(OptionCheckBox::kTaobaoImagesOnly,
+                         options_.IsBoxChecked(OptionCheckBox::kDownloadDescImages));
+
+  // An unknown value leaves the combo box and the field as they were.
+  const auto fall = file_.Read(kImageSection, "fall");
+  const int failure = fall.empty() ? 3 : fall == "1" ? 1 : fall == "2" ? 2 : fall == "3" ? 3 : 0;
+  if (failure != 0) {
+    options_.SelectFailureItem(failure - 1);
+    settings_.desc_image_failure = failure;
+  }
+
+  const auto qcl = file_.Read(kImageSection, "qcl");
+  if (qcl.empty() || qcl == "2") {
+    options_.CheckRadio(OptionRadioButton::kRemoveLinks);
+  } else if (qcl == "1") {
+    options_.CheckRadio(OptionRadioButton::kKeepLinks);
+  } else if (qcl == "3") {
+    options_.CheckRadio(OptionRadioButton::kReplaceLinks);
+  }
+
+  replacement_link_box_.SetText(file_.Read(kImageSection, "qcllr"));
+
+  for (const auto& [key, box] : {std::pair{"zly", OptionCheckBox::kCollectCustomSaleProps},
+                                 std::pair{"xsby", OptionCheckBox::kRemoveSaleProps}}) {
+    const auto value = file_.Read(kImageSection, key);
+    options_.SetBoxChecked(box, !value.empty() && value != "2");
+  }
+
+  const bool format4 = file_.Read(kSaveSection, "type") == "4";
+  options_.CheckRadio(format4 ? OptionRadioButton::kFormat4 : OptionRadioButton::kFormat5);
+  settings_.package_format = format4 ? 4 : 5;
+}
+
+void SettingsFile::Save() {
+  // The options folder may be missing on a fresh install; a write that still
+  // fails is reported below.
+  std::error_code ignored;
+  std::filesystem::create_directories(file_.Path().parent_path(), ignored);
+
+  const bool download = options_.IsBoxChecked(OptionCheckBox::kDownloadDescImages);
+  const bool taobao_only = options_.IsBoxChecked(OptionCheckBox::kTaobaoImagesOnly);
+  if (!WriteKey(kImageSection, "download", download ? Yes() : No()) ||
+      !WriteKey(kImageSection, "taobao_only", taobao_only ? Yes() : No())) {
+    return;
+  }
+  settings_.desc_image_mode = taobao_only ? 2 : download ? 1 : 0;
+
+  const auto failure_text = options_.FailureItemText();
+  if (failure_text.empty()) {
+    prompts_.ShowMessage(common::Gbk("请设置图片下载失败处理方式"), DefaultMessageTitle());
+    return;
+  }
+  const auto items = FailureHandlingItems();
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    if (failure_text != items[i]) continue;
+    const int failure = static_cast<int>(i) + 1;
+    if (!WriteKey(kImageSection, "fall", std::to_string(failure))) return;
+    settings_.desc_image_failure = failure;
+  }
+
+  if (options_.IsRadioChecked(OptionRadioButton::kKeepLinks)) {
+    if (!WriteKey(kImageSection, "qcl", "1")) return;
+  } else if (options_.IsRadioChecked(OptionRadioButton::kRemoveLinks)) {
+    if (!WriteKey(kImageSection, "qcl", "2")) return;
+  } else {
+    if (!WriteKey(kImageSection, "qcl", "3")) return;
+    const auto link = replacement_link_box_.Text();
+    if (link.empty()) {
+      prompts_.ShowMessage(common::Gbk("请填写待替换链接！"), DefaultMessageTitle());
+      return;
+    }
+    if (!WriteKey(kImageSection, "qcllr", link)) return;
+  }
+
+  for (const auto& [key, box] : {std::pair{"zly", OptionCheckBox::kCollectCustomSaleProps},
+                                 std::pair{"xsby", OptionCheckBox::kRemoveSaleProps}}) {
+    if (!WriteKey(kImageSection, key, options_.IsBoxChecked(box) ? "1" : "2")) return;
+  }
+
+  const bool format4 = options_.IsRadioChecked(OptionRadioButton::kFormat4);
+  if (!WriteKey(kSaveSection, "type", format4 ? "4" : "5")) return;
+  settings_.package_format = format4 ? 4 : 5;
+
+  prompts_.ShowMessage(common::Gbk("已经保存！"), common::Gbk("提示"));
+}
+
+bool SettingsFile::WriteKey(const char* section, const char* key, const std::string& value) {
+  if (file_.Write(section, key, value)) return true;
+  prompts_.ShowMessage(common::Gbk("配置保存失败：") + common::TextFromPath(file_.Path()),
+                       common::Gbk("提示"));
+  return false;
+}
+
+}  // namespace app

@@ -1,0 +1,46 @@
+#include "app/whole_file.h"
+
+#include <array>
+#include <fstream>
+#include <system_error>
+
+namespace app {
+
+std::optional<std::string> ReadWholeFile(const std::filesystem::path& file) {
+  std::ifstream stream(file, std::ios::binary);
+  if (!stream) return std::nullopt;
+  // Read in blocks through istream::read, which turns a failing read (a folder
+  // opens here, then fails on its first read) into badbit instead of throwing.
+  std::string bytes;
+  std::array<char, 64 * 1024> block;
+  while (stream.read(block.data(), block.size()) || stream.gcount() > 0) {
+    bytes.append(block.data(), static_cast<std::size_t>(stream.gcount()));
+  }
+  if (stream.bad()) return std::nullopt;
+  return bytes;
+}
+
+bool WriteWholeFile(const std::filesystem::path& file, std::string_view bytes) {
+  auto temporary = file;
+  temporary += ".tmp";
+  {
+    std::ofstream stream(temporary, std::ios::binary | std::ios::trunc);
+    if (!stream) return false;
+    stream.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    stream.close();
+    if (!stream) {
+      std::error_code ignored;
+      std::filesystem::remove(temporary, ignored);
+      return false;
+    }
+  }
+  std::error_code error;
+  std::filesystem::rename(temporary, file, error);
+  if (error) {
+    std::filesystem::remove(temporary, error);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace app

@@ -1,0 +1,202 @@
+#include "app/settings_file.h"
+
+#include <filesystem>
+#include <ostream>
+
+#include <gmock/gmock.h>
+
+#include "app/prompts.h"
+#include "common/encoding.h"
+#include "settings_fixture.h"
+#include "window_fixture.h"  // CaseName
+
+namespace app {
+namespace {
+
+using common::Gbk;
+using testing::ElementsAre;
+
+using Box = OptionCheckBox;
+using Radio = OptionRadioButton;
+
+struct LoadCase {
+  const char* name;
+  const char* ini;  // UTF-8 here, GBK in the file; nullptr: no file
+  PageState page;
+  Settings settings;
+};
+
+void PrintTo(const LoadCase& c, std::ostream* out) { *out << c.name; }
+
+const LoadCase kLoadCases[] = {
+    {"FreshInstall",
+     nullptr,
+     {{Box::kDownloadDescImages}, true, 2, {Radio::kFormat5, Radio::kRemoveLinks}, ""},
+     {1, 3, 5}},
+    {"TaobaoOnlyWithoutDownloadIsModeTwoAndDisabled",
+     "[DL_PIC]\r\ndownload=假\r\ntaobao_only=真\r\n",
+     {{Box::kTaobaoImagesOnly}, false, 2, {Radio::kFormat5, Radio::kRemoveLinks}, ""},
+     {2, 3, 5}},
+    {"ZlyZeroLoadsChecked",
+     "[DL_PIC]\r\nzly=0\r\nxsby=2\r\n",
+     {{Box::kCollectCustomSaleProps, Box::kDownloadDescImages},
+      true,
+      2,
+      {Radio::kFormat5, Radio::kRemoveLinks},
+      ""},
+     {1, 3, 5}},
+    {"EverythingSet",
+     "[dl_pic]\r\nDownload=真\r\ntaobao_only=假\r\nfall=1\r\nqcl=3\r\nqcllr=http://a/?b=1\r\n"
+     "zly=1\r\nxsby=1\r\n[SAVE]\r\ntype=4\r\n",
+     {{Box::kCollectCustomSaleProps, Box::kRemoveSaleProps, Box::kDownloadDescImages},
+      true,
+      0,
+      {Radio::kFormat4, Radio::kReplaceLinks},
+      "http://a/?b=1"},
+     {1, 1, 4}},
+    {"KeepLinksAndDeleteImages",
+     "[DL_PIC]\r\nfall=2\r\nqcl=1\r\n",
+     {{Box::kDownloadDescImages}, true, 1, {Radio::kFormat5, Radio::kKeepLinks}, ""},
+     {1, 2, 5}},
+    // Unknown values leave the combo box, the link buttons and the failure
+    // field as the window started.
+    {"UnknownValuesChangeNothing",
+     "[DL_PIC]\r\nfall=9\r\nqcl=7\r\n[SAVE]\r\ntype=6\r\n",
+     {{Box::kDownloadDescImages}, true, -1, {Radio::kFormat5}, ""},
+     {1, 0, 5}},
+    // Only a missing key reads as the default "真", as with the profile functions.
+    {"EmptyDownloadIsOff",
+     "[DL_PIC]\r\ndownload=\r\n",
+     {{}, false, 2, {Radio::kFormat5, Radio::kRemoveLinks}, ""},
+     {0, 3, 5}},
+};
+
+class LoadSettingsTest : public SettingsTest, public testing::WithParamInterface<LoadCase> {};
+
+TEST_P(LoadSettingsTest, SetsTheControlsAndTheFields) {
+  const auto& c = GetParam();
+  if (c.ini != nullptr) {
+    std::filesystem::create_directories(files_.options_folder);
+    WriteFileBytes(files_.settings_file, Gbk(c.ini));
+  }
+  SettingsFile settings(ui_thread_, controls_.OptionControlsPort(),
+                        controls_.ReplacementLinkBoxPort(), prompts_, files_.settings_file);
+  EXPECT_EQ(settings.Current(), Settings{});
+
+  settings.LoadSettings();
+
+  EXPECT_EQ(Page(), c.page);
+  EXPECT_EQ(settings.Current(), c.settings);
+  EXPECT_TRUE(Messages().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LoadSettingsTest, testing::ValuesIn(kLoadCases), CaseName());
+
+class SaveSettingsTest : public SettingsTest {
+ protected:
+  SettingsFile settings_{ui_thread_, controls_.OptionControlsPort(),
+                         controls_.ReplacementLinkBoxPort(), prompts_, files_.settings_file};
+};
+
+// The options folder does not exist yet: saving creates it.
+TEST_F(SaveSettingsTest, SavesEveryKeyAndLoadsBackTheSamePage) {
+  const PageState page{{Box::kRemoveSaleProps, Box::kTaobaoImagesOnly},
+                       true,
+                       1,
+                       {Radio::kFormat4, Radio::kReplaceLinks},
+                       Gbk("http://shop.taobao.com/?q=宝贝")};
+  SetPage(page);
+
+  settings_.SaveSettings();
+
+  EXPECT_THAT(Messages(), ElementsAre(ShownMessage{Gbk("已经保存！"), Gbk("提示")}));
+  EXPECT_EQ(ReadFileBytes(files_.settings_file),
+            Gbk("[DL_PIC]\r\ndownload=假\r\ntaobao_only=真\r\nfall=2\r\nqcl=3\r\n"
+                "qcllr=http://shop.taobao.com/?q=宝贝\r\nzly=2\r\nxsby=1\r\n[SAVE]\r\ntype=4\r\n"));
+  EXPECT_EQ(settings_.Current(), (Settings{2, 2, 4}));
+
+  HeadlessSettingsControls fresh;
+  SettingsFile reloaded(ui_thread_, fresh.OptionControlsPort(), fresh.ReplacementLinkBoxPort(),
+                        prompts_, files_.settings_file);
+  reloaded.LoadSettings();
+  EXPECT_EQ(reloaded.Current(), settings_.Current());
+  // "选择框7" is disabled at load because "选择框6" is off.
+  auto expected = page;
+  expected.taobao_only_enabled = false;
+  EXPECT_EQ(PageOf(fresh), expected);
+}
+
+TEST_F(SaveSettingsTest, ReplacementLinkIsWrittenOnlyWhenReplacing) {
+  std::filesystem::create_directories(files_.options_folder);
+  WriteFileBytes(files_.settings_file, "[DL_PIC]\r\nqcllr=kept\r\n");
+  SetPage({{Box::kDownloadDescImages}, true, 2, {Radio::kFormat5, Radio::kRemoveLinks}, "typed"});
+
+  settings_.SaveSettings();
+
+  EXPECT_EQ(ReadFileBytes(files_.settings_file),
+            Gbk("[DL_PIC]\r\nqcllr=kept\r\ndownload=真\r\ntaobao_only=假\r\nfall=3\r\nqcl=2\r\n"
+                "zly=2\r\nxsby=2\r\n[SAVE]\r\ntype=5\r\n"));
+  EXPECT_EQ(settings_.Current(), (Settings{1, 3, 5}));
+}
+
+struct StopCase {
+  const char* name;
+  PageState page;
+  ShownMessage message;  // UTF-8
+  const char* written;   // the file after the save (UTF-8)
+  Settings settings;
+};
+
+void PrintTo(const StopCase& c, std::ostream* out) { *out << c.name; }
+
+// Each starts from a file with other values for every key.
+const StopCase kStopCases[] = {
+    {"EmptyLinkStopsAfterQcl",
+     {{Box::kDownloadDescImages, Box::kTaobaoImagesOnly}, true, 0, {Radio::kReplaceLinks}, ""},
+     {"请填写待替换链接！", "信息："},
+     "[DL_PIC]\r\ndownload=真\r\ntaobao_only=真\r\nfall=1\r\nqcl=3\r\nqcllr=old\r\nzly=1\r\n"
+     "xsby=1\r\n[SAVE]\r\ntype=4\r\n",
+     {2, 1, 0}},
+    {"NoFailureItemStopsBeforeFall",
+     {{Box::kDownloadDescImages}, true, -1, {Radio::kRemoveLinks}, "x"},
+     {"请设置图片下载失败处理方式", "信息："},
+     "[DL_PIC]\r\ndownload=真\r\ntaobao_only=假\r\nfall=2\r\nqcl=1\r\nqcllr=old\r\nzly=1\r\n"
+     "xsby=1\r\n[SAVE]\r\ntype=4\r\n",
+     {1, 0, 0}},
+};
+
+class SaveStopTest : public SaveSettingsTest, public testing::WithParamInterface<StopCase> {};
+
+TEST_P(SaveStopTest, KeepsTheKeysWrittenBeforeTheMessage) {
+  const auto& c = GetParam();
+  std::filesystem::create_directories(files_.options_folder);
+  WriteFileBytes(files_.settings_file,
+                 "[DL_PIC]\r\ndownload=x\r\ntaobao_only=x\r\nfall=2\r\nqcl=1\r\nqcllr=old\r\n"
+                 "zly=1\r\nxsby=1\r\n[SAVE]\r\ntype=4\r\n");
+  SetPage(c.page);
+
+  settings_.SaveSettings();
+
+  EXPECT_THAT(Messages(), ElementsAre(ShownMessage{Gbk(c.message.text), Gbk(c.message.title)}));
+  EXPECT_EQ(ReadFileBytes(files_.settings_file), Gbk(c.written));
+  EXPECT_EQ(settings_.Current(), c.settings);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SaveStopTest, testing::ValuesIn(kStopCases), CaseName());
+
+// "已经保存！" only when the file was written.
+TEST_F(SaveSettingsTest, ReportsAFolderItCannotCreate) {
+  WriteFileBytes(files_.options_folder, "a file where the folder belongs");
+  SetPage({{Box::kDownloadDescImages}, true, 2, {Radio::kFormat5, Radio::kRemoveLinks}, ""});
+
+  settings_.SaveSettings();
+
+  EXPECT_THAT(Messages(), ElementsAre(ShownMessage{
+                              Gbk("配置保存失败：") + common::TextFromPath(files_.settings_file),
+                              Gbk("提示")}));
+  EXPECT_EQ(settings_.Current(), Settings{});
+  EXPECT_EQ(ReadFileBytes(files_.options_folder), "a file where the folder belongs");
+}
+
+}  // namespace
+}  // namespace app
