@@ -4,6 +4,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "cli/answer_command.h"
 #include "cli/command.h"
 #include "cli/exit_code.h"
 #include "cli/fetch_command.h"
@@ -20,6 +21,7 @@ int main(int argc, char** argv) {
 
   const std::vector<cli::Command> commands = {
       cli::AddFetchCommand(app, global),
+      cli::AddAnswerCommand(app),
   };
 
   try {
