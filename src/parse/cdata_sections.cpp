@@ -23,6 +23,9 @@ std::mt19937& MarkerRandom() {
 }  // namespace
 
 std::optional<std::string> CdataSections::Extract(std::string_view document) {
+  // A plain byte search is much quicker than walking the characters; without
+  // a match at any byte there is none at a character start either.
+  if (document.find(kOpen) == std::string_view::npos) return std::nullopt;
   std::string replaced;
   std::size_t copied = 0;
   for (std::size_t open = common::FindText(document, kOpen); open != common::kNotFound;

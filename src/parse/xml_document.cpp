@@ -105,8 +105,9 @@ class TreeBuilder {
   void Complete(XmlNode node) {
     const int number = static_cast<int>(nodes_.size()) + 1;
     node.number = number;
-    for (const int child : node.children)
+    for (const int child : node.children) {
       nodes_[static_cast<std::size_t>(child) - 1].parent = number;
+    }
     if (!open_.empty()) open_.back().children.push_back(number);
     nodes_.push_back(std::move(node));
   }
@@ -117,10 +118,11 @@ class TreeBuilder {
 };
 
 std::optional<std::size_t> DecimalNumber(std::string_view digits) {
+  if (digits.empty()) return std::nullopt;
   std::size_t number = 0;
   const char* end = digits.data() + digits.size();
   const auto [stop, error] = std::from_chars(digits.data(), end, number);
-  if (digits.empty() || error != std::errc() || stop != end) return std::nullopt;
+  if (error != std::errc() || stop != end) return std::nullopt;
   return number;
 }
 
