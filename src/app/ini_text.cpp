@@ -140,7 +140,7 @@ KeyPlace FindKeyPlace(std::string_view ini, std::string_view section, std::strin
 
 std::string ReadIniValue(std::string_view ini, std::string_view section, std::string_view key,
                          std::string_view default_value) {
-  std::string_view value = default_value;
+  std::string_view value = common::TextOfBytes(default_value);
   bool in_section = false;
   LineReader lines(ini);
   std::string_view line;
@@ -150,11 +150,12 @@ std::string ReadIniValue(std::string_view ini, std::string_view section, std::st
       if (in_section) break;
       in_section = NamesMatch(parsed.name, section);
     } else if (in_section && parsed.kind == LineKind::kKey && NamesMatch(parsed.name, key)) {
-      value = parsed.value;
+      // A zero byte ends the value, and blanks before it are not part of it.
+      value = TrimBlanks(common::TextOfBytes(parsed.value));
       break;
     }
   }
-  return std::string(CapValue(common::TextOfBytes(value)));
+  return std::string(CapValue(value));
 }
 
 std::optional<std::string> WriteIniValue(std::string_view ini, std::string_view section,

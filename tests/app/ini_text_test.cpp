@@ -37,7 +37,8 @@ const ReadCase kReadCases[] = {
     {"NoCommentSyntax", "[s]\n;k=1\nk=2\n", "s", ";k", "1"},
     {"SectionNameRunsToTheLastBracket", "[a]b]\nk=1\n", "a]b", "k", "1"},
     // 癩 is B0 5D in GBK: its second byte is "]".
-    {"TrailByteBracketDoesNotCloseTheName", "[癩]\nk=1\n", "癩", "k", "1"},
+    {"SectionNamedInGbk", "[癩]\nk=1\n", "癩", "k", "1"},
+    {"TrailByteBracketClosesNoSection", "[s]\n[癩=1\n", "s", "[癩", "1"},
     // 癆 is B0 41 and 癮 B0 61: second bytes with the values of "A" and "a".
     {"TrailBytesAreNotLetters", "[s]\n癮=1\n", "s", "癆", "<default>"},
     {"GbkValueByteForByte", "[DL_PIC]\nqcllr=重新下载 仍失败删除\n", "dl_pic", "QCLLR",
@@ -56,7 +57,7 @@ TEST(IniTextTest, ReadsTheFirstMatchingKey) {
 }
 
 TEST(IniTextTest, ValueStopsAtItsFirstZeroByte) {
-  const std::string ini("[s]\nk=ab\0cd\n", 12);
+  const std::string ini("[s]\nk=ab \0cd\n", 13);
   EXPECT_EQ(ReadIniValue(ini, "s", "k", ""), "ab");
 }
 
