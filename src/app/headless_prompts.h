@@ -25,17 +25,23 @@ class HeadlessPrompts final : public Prompts {
   void ShowMessage(std::string_view text, std::string_view title) override;
   // The next queued answer; cancelled when none is left.
   std::optional<std::string> AskSaveFile(const SaveFileRequest& request) override;
+  // Likewise, from its own queue; the path is given as queued, existing or not.
+  std::optional<std::string> AskOpenFile(const OpenFileRequest& request) override;
 
-  // Queues the answer of a later save dialog; empty answers as a cancel.
+  // Queue the answer of a later save or open dialog; empty answers as a cancel.
   void SetNextSaveFileAnswer(std::optional<std::string> path);
+  void SetNextOpenFileAnswer(std::optional<std::string> path);
 
   const std::vector<ShownMessage>& Messages() const;
   const std::vector<SaveFileRequest>& SaveFileRequests() const;
+  const std::vector<OpenFileRequest>& OpenFileRequests() const;
 
  private:
   std::vector<ShownMessage> messages_;
   std::vector<SaveFileRequest> save_file_requests_;
   std::deque<std::optional<std::string>> save_file_answers_;
+  std::vector<OpenFileRequest> open_file_requests_;
+  std::deque<std::optional<std::string>> open_file_answers_;
 };
 
 }  // namespace app

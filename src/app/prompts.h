@@ -16,6 +16,13 @@ struct SaveFileRequest {
   std::string default_extension;
 };
 
+struct OpenFileRequest {
+  // "description|pattern", as "宝贝列表文件(*.txt)|*.txt" (GBK).
+  std::string filter;
+  // Added by the dialog to a typed name without extension, as ".txt".
+  std::string default_extension;
+};
+
 // Message boxes and file dialogs. Window thread only; each call returns when
 // the user has closed the box or dialog. Texts and paths are GBK.
 class Prompts {
@@ -27,6 +34,9 @@ class Prompts {
   // The save dialog: the full path of the chosen file, which need not exist;
   // empty when the user cancelled.
   virtual std::optional<std::string> AskSaveFile(const SaveFileRequest& request) = 0;
+  // The open dialog: the full path of a chosen file that exists; empty when
+  // the user cancelled.
+  virtual std::optional<std::string> AskOpenFile(const OpenFileRequest& request) = 0;
 };
 
 }  // namespace app

@@ -1,0 +1,127 @@
+#include "app/list_file.h"
+
+#include <array>
+#include <cstddef>
+#include <fstream>
+#include <system_error>
+#include <utility>
+
+#include "app/whole_file.h"
+#include "common/gbk_text.h"
+
+namespace app {
+namespace {
+
+constexpr std::string_view kSeparator = "||";
+constexpr std::string_view kFullWidthBar = "\xA3\xFC";  // "｜"
+constexpr std::string_view kLineEnds{"\n\0\x1A", 3};
+
+bool EndsLine(char byte) { return kLineEnds.find(byte) != std::string_view::npos; }
+
+void AppendField(std::string& text, std::string_view field) {
+  for (std::size_t i = 0; i < field.size(); ++i) {
+    const char byte = field[i];
+    if (common::IsLeadByte(static_cast<unsigned char>(byte))) {
+      if (i + 1 == field.size()) {
+        text += '?';
+      } else {
+        // The pair stays a pair for the reader; only a line end in it must go.
+        text += byte;
+        text += EndsLine(field[i + 1]) || field[i + 1] == '\r' ? ' ' : field[i + 1];
+        ++i;
+      }
+    } else if (byte == '|') {
+      text += kFullWidthBar;
+    } else if (EndsLine(byte) || byte == '\r') {
+      text += ' ';
+    } else {
+      text += byte;
+    }
+  }
+}
+
+}  // namespace
+
+std::string FormatListFile(const std::vector<ItemListRow>& rows) {
+  std::string text;
+  for (const auto& row : rows) {
+    AppendField(text, row[kNameColumn]);
+    text += kSeparator;
+    AppendField(text, row[kIdColumn]);
+    text += kSeparator;
+    AppendField(text, row[kPriceColumn]);
+    text += kSeparator;
+    AppendField(text, row[kAddressColumn]);
+    text += "\r\n";
+  }
+  const std::string_view trimmed = common::Trim(text);
+  return trimmed.size() == text.size() ? text : std::string(trimmed);
+}
+
+std::optional<ItemListRow> RowOfListLine(std::string_view line) {
+  auto pieces = common::SplitText(line, kSeparator);
+  if (pieces.back().empty()) pieces.pop_back();
+  if (pieces.size() != 4) return std::nullopt;
+  ItemListRow row;
+  row[kNameColumn] = std::move(pieces[0]);
+  row[kIdColumn] = std::move(pieces[1]);
+  row[kPriceColumn] = std::move(pieces[2]);
+  row[kAddressColumn] = std::move(pieces[3]);
+  return row;
+}
+
+ListFileParser::ListFileParser(ListRowSink sink) : sink_(std::move(sink)) {}
+
+void ListFileParser::Feed(std::string_view bytes) {
+  for (std::size_t end = bytes.find_first_of(kLineEnds); end != std::string_view::npos;
+       end = bytes.find_first_of(kLineEnds)) {
+    std::string_view line = bytes.substr(0, end);
+    if (!partial_line_.empty()) {
+      partial_line_ += line;
+      line = partial_line_;
+    }
+    if (bytes[end] == '\n' && !line.empty() && line.back() == '\r') line.remove_suffix(1);
+    TakeLine(line);
+    partial_line_.clear();
+    bytes.remove_prefix(end + 1);
+  }
+  partial_line_ += bytes;
+}
+
+void ListFileParser::Finish() {
+  if (!partial_line_.empty()) TakeLine(partial_line_);
+  partial_line_.clear();
+}
+
+void ListFileParser::TakeLine(std::string_view line) {
+  if (auto row = RowOfListLine(line)) sink_(std::move(*row));
+}
+
+bool ReadListRows(std::istream& stream, const ListRowSink& sink) {
+  ListFileParser parser(sink);
+  std::array<char, 64 * 1024> block;
+  while (stream.read(block.data(), block.size()) || stream.gcount() > 0) {
+    parser.Feed({block.data(), static_cast<std::size_t>(stream.gcount())});
+  }
+  if (stream.bad()) return false;
+  parser.Finish();
+  return true;
+}
+
+bool AppendToListFile(const std::filesystem::path& file, const std::vector<ItemListRow>& rows) {
+  std::vector<ItemListRow> all_rows;
+  std::error_code error;
+  if (std::filesystem::exists(file, error)) {
+    std::ifstream stream(file, std::ios::binary);
+    const bool read = stream && ReadListRows(stream, [&all_rows](ItemListRow&& row) {
+                        all_rows.push_back(std::move(row));
+                      });
+    if (!read) return false;
+  } else if (error) {
+    return false;
+  }
+  all_rows.insert(all_rows.end(), rows.begin(), rows.end());
+  return WriteWholeFile(file, FormatListFile(all_rows));
+}
+
+}  // namespace app

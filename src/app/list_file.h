@@ -1,0 +1,63 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/item_list_row.h"
+
+namespace app {
+
+// The list file: GBK text, one item per line as name||id||price||address,
+// lines ended by "\r\n", no header, no quoting.
+
+// The file text for the rows, in order, with the whole text trimmed of spaces
+// at both ends (so only the first row can lose leading spaces). The format
+// cannot carry a "|" next to a separator or a line break inside a field, so
+// each "|" of a field is written as the full-width "｜", each CR, LF, NUL and
+// Ctrl-Z as a space, and a lead byte that ends a field (it would pair with the
+// separator's first "|") as "?": every row stays one readable line.
+std::string FormatListFile(const std::vector<ItemListRow>& rows);
+
+// The row of one line without its terminator: the line splits at every "||"
+// (character starts only) into the texts before each "||" plus the text after
+// the last one when that is not empty; exactly four pieces make a row.
+std::optional<ItemListRow> RowOfListLine(std::string_view line);
+
+using ListRowSink = std::function<void(ItemListRow&& row)>;
+
+// Cuts a list file, fed in blocks of any size, into lines and hands every
+// line that makes a row to the sink. A line ends at a line feed, a NUL or a
+// Ctrl-Z; a carriage return right before the line feed is not part of it.
+// Only the unfinished line is held between blocks.
+class ListFileParser {
+ public:
+  explicit ListFileParser(ListRowSink sink);
+
+  void Feed(std::string_view bytes);
+  // The end of the file: a last line without terminator counts too.
+  void Finish();
+
+ private:
+  void TakeLine(std::string_view line);
+
+  ListRowSink sink_;
+  std::string partial_line_;
+};
+
+// Reads the stream to its end in blocks, handing every row to the sink. False
+// when a read failed; the rows before the failure have been handed on.
+bool ReadListRows(std::istream& stream, const ListRowSink& sink);
+
+// Adds the rows after those of the list file, which is created when missing,
+// and writes it whole. The file's rows pass through import and export, so
+// lines that import would skip are dropped. False, with the file unchanged,
+// when it cannot be read or written.
+[[nodiscard]] bool AppendToListFile(const std::filesystem::path& file,
+                                    const std::vector<ItemListRow>& rows);
+
+}  // namespace app

@@ -1,0 +1,59 @@
+#include "app/list_file_actions.h"
+
+#include <fstream>
+#include <string>
+
+#include "app/item_list.h"
+#include "app/item_list_snapshot.h"
+#include "app/list_file.h"
+#include "app/prompts.h"
+#include "app/whole_file.h"
+#include "common/encoding.h"
+#include "common/ui_thread.h"
+
+namespace app {
+namespace {
+
+constexpr const char* kListFileExtension = ".txt";
+
+std::string ListFileFilter() { return common::Gbk("宝贝列表文件(*.txt)|*.txt"); }
+
+}  // namespace
+
+void ExportList(common::UiThread& ui_thread, ItemList& item_list, Prompts& prompts) {
+  ui_thread.Invoke([&] {
+    if (item_list.RowCount() == 0) return;
+    const auto path =
+        prompts.AskSaveFile({.filter = ListFileFilter(), .default_extension = kListFileExtension});
+    if (!path) return;
+    const auto text = FormatListFile(SnapshotRows(ui_thread, item_list));
+    if (!WriteWholeFile(common::PathFromText(*path), text)) {
+      prompts.ShowMessage(common::Gbk("宝贝列表导出失败：") + *path, common::Gbk("提示"));
+      return;
+    }
+    prompts.ShowMessage(common::Gbk("宝贝列表已经成功导出！"), DefaultMessageTitle());
+  });
+}
+
+void ImportList(common::UiThread& ui_thread, ItemList& item_list, Prompts& prompts) {
+  ui_thread.Invoke([&] {
+    const auto path =
+        prompts.AskOpenFile({.filter = ListFileFilter(), .default_extension = kListFileExtension});
+    if (!path) return;
+    const auto failed = [&] {
+      prompts.ShowMessage(common::Gbk("宝贝列表导入失败：") + *path, common::Gbk("提示"));
+    };
+    std::ifstream stream(common::PathFromText(*path), std::ios::binary);
+    // A folder opens but fails its first read: peek, so it counts as unopened
+    // and the list stays.
+    if (!stream || (stream.peek(), stream.bad())) return failed();
+    item_list.ClearList();
+    // Each append writes the count, so the label ends on the final count.
+    if (!ReadListRows(stream, [&](ItemListRow&& row) { item_list.AppendRow(row); })) {
+      return failed();
+    }
+    prompts.ShowMessage(common::Gbk("已经成功导入宝贝列表！"), common::Gbk("温馨提示："));
+  });
+}
+
+}  // namespace app

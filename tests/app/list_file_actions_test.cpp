@@ -1,0 +1,173 @@
+#include "app/list_file_actions.h"
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <gmock/gmock.h>
+
+#include "app/headless_prompts.h"
+#include "app/item_list_snapshot.h"
+#include "common/encoding.h"
+#include "temp_folder.h"
+#include "window_fixture.h"
+
+namespace app {
+namespace {
+
+using common::Gbk;
+using testing::ElementsAre;
+using testing::ElementsAreArray;
+using testing::IsEmpty;
+
+// A row written in reading order of the list: name, price, address, id.
+ItemListRow Row(std::string name, std::string price, std::string address, std::string id) {
+  return {std::move(name), std::move(price), std::move(address), std::move(id)};
+}
+
+class ListActionsTest : public WindowTest {
+ protected:
+  void AddRows(const std::vector<ItemListRow>& rows) {
+    for (const auto& row : rows) item_list_.AppendRow(row);
+  }
+  std::vector<ItemListRow> Rows() { return SnapshotRows(ui_thread_, item_list_); }
+  std::vector<ShownMessage> Messages() {
+    return ui_thread_.Call([this] { return prompts_.Messages(); });
+  }
+  void AnswerSave(std::optional<std::string> path) {
+    ui_thread_.Invoke([&] { prompts_.SetNextSaveFileAnswer(std::move(path)); });
+  }
+  void AnswerOpen(std::optional<std::string> path) {
+    ui_thread_.Invoke([&] { prompts_.SetNextOpenFileAnswer(std::move(path)); });
+  }
+  // A file of the test's folder, as the dialogs give it: GBK text.
+  std::string PathText(std::string_view utf8_name) {
+    return common::TextFromPath(folder_.Path() / common::PathFromText(Gbk(utf8_name)));
+  }
+
+  TempFolder folder_;
+  HeadlessPrompts prompts_;
+};
+
+TEST_F(ListActionsTest, ExportReplacesTheFileWithTheListAndSaysSo) {
+  const auto path = PathText("宝贝列表.txt");
+  WriteFileBytes(common::PathFromText(path), std::string(100, 'x'));
+  const std::vector<ItemListRow> rows = {
+      Row(Gbk(" 连衣裙"), "", "http://x/1", "00123"),
+      Row(Gbk(" 衬衫"), "9.9", "", "2"),
+  };
+  AddRows(rows);
+  AnswerSave(path);
+  ExportList(ui_thread_, item_list_, prompts_);
+
+  EXPECT_EQ(ReadFileBytes(common::PathFromText(path)),
+            Gbk("连衣裙||00123||||http://x/1\r\n 衬衫||2||9.9||\r\n"));
+  EXPECT_THAT(Messages(), ElementsAre(ShownMessage{Gbk("宝贝列表已经成功导出！"), Gbk("信息：")}));
+  ui_thread_.Invoke([this] {
+    ASSERT_EQ(prompts_.SaveFileRequests().size(), 1u);
+    EXPECT_EQ(prompts_.SaveFileRequests()[0].filter, Gbk("宝贝列表文件(*.txt)|*.txt"));
+    EXPECT_EQ(prompts_.SaveFileRequests()[0].default_extension, ".txt");
+  });
+  EXPECT_THAT(Rows(), ElementsAreArray(rows));
+}
+
+TEST_F(ListActionsTest, ExportOfAnEmptyListAsksNothing) {
+  AnswerSave(PathText("list.txt"));
+  ExportList(ui_thread_, item_list_, prompts_);
+  ui_thread_.Invoke([this] { EXPECT_THAT(prompts_.SaveFileRequests(), IsEmpty()); });
+  EXPECT_THAT(Messages(), IsEmpty());
+  EXPECT_TRUE(std::filesystem::is_empty(folder_.Path()));
+}
+
+TEST_F(ListActionsTest, CancelledExportWritesNothing) {
+  AddRows({Row("a", "", "u", "1")});
+  AnswerSave(std::nullopt);
+  ExportList(ui_thread_, item_list_, prompts_);
+  EXPECT_THAT(Messages(), IsEmpty());
+  EXPECT_TRUE(std::filesystem::is_empty(folder_.Path()));
+}
+
+TEST_F(ListActionsTest, FailedExportIsReportedNotCelebrated) {
+  AddRows({Row("a", "", "u", "1")});
+  const auto path = PathText("missing/list.txt");
+  AnswerSave(path);
+  ExportList(ui_thread_, item_list_, prompts_);
+  EXPECT_THAT(Messages(), ElementsAre(ShownMessage{Gbk("宝贝列表导出失败：") + path, Gbk("提示")}));
+}
+
+TEST_F(ListActionsTest, ImportReplacesTheListWithTheFileRows) {
+  AddRows({Row("old", "", "u", "0")});
+  const auto path = PathText("导入.txt");
+  WriteFileBytes(common::PathFromText(path), Gbk("连衣裙||00123||||http://x/1\r\n") +
+                                                 "\r\nfive||1||2||3||4\r\nno address||2||9||\r\n" +
+                                                 Gbk(" 衬衫||2||9.9||http://x/2"));
+  AnswerOpen(path);
+  ImportList(ui_thread_, item_list_, prompts_);
+
+  EXPECT_THAT(Rows(), ElementsAre(Row(Gbk("连衣裙"), "", "http://x/1", "00123"),
+                                  Row(Gbk(" 衬衫"), "9.9", "http://x/2", "2")));
+  EXPECT_EQ(CountText(), "2");
+  EXPECT_THAT(Messages(),
+              ElementsAre(ShownMessage{Gbk("已经成功导入宝贝列表！"), Gbk("温馨提示：")}));
+  ui_thread_.Invoke([this] {
+    ASSERT_EQ(prompts_.OpenFileRequests().size(), 1u);
+    EXPECT_EQ(prompts_.OpenFileRequests()[0].filter, Gbk("宝贝列表文件(*.txt)|*.txt"));
+    EXPECT_EQ(prompts_.OpenFileRequests()[0].default_extension, ".txt");
+  });
+}
+
+TEST_F(ListActionsTest, ImportClearsTheListEvenWithoutARow) {
+  AddRows({Row("old", "", "u", "0")});
+  const auto path = PathText("list.txt");
+  WriteFileBytes(common::PathFromText(path), "\r\nno address||2||9||\r\n");
+  AnswerOpen(path);
+  ImportList(ui_thread_, item_list_, prompts_);
+  EXPECT_THAT(Rows(), IsEmpty());
+  EXPECT_EQ(CountText(), "0");
+  EXPECT_THAT(Messages(),
+              ElementsAre(ShownMessage{Gbk("已经成功导入宝贝列表！"), Gbk("温馨提示：")}));
+}
+
+TEST_F(ListActionsTest, ImportThatCannotOpenTheFileKeepsTheList) {
+  const std::vector<ItemListRow> rows = {Row("old", "", "u", "0")};
+  AddRows(rows);
+  std::filesystem::create_directory(folder_.Path() / "folder.txt");
+  for (const char* name : {"missing.txt", "folder.txt"}) {
+    SCOPED_TRACE(name);
+    ui_thread_.Invoke([this] { prompts_ = HeadlessPrompts(); });
+    const auto path = PathText(name);
+    AnswerOpen(path);
+    ImportList(ui_thread_, item_list_, prompts_);
+    EXPECT_THAT(Rows(), ElementsAreArray(rows));
+    EXPECT_EQ(CountText(), "1");
+    EXPECT_THAT(Messages(),
+                ElementsAre(ShownMessage{Gbk("宝贝列表导入失败：") + path, Gbk("提示")}));
+  }
+}
+
+TEST_F(ListActionsTest, CancelledImportKeepsTheList) {
+  AddRows({Row("old", "", "u", "0")});
+  AnswerOpen(std::nullopt);
+  ImportList(ui_thread_, item_list_, prompts_);
+  EXPECT_EQ(Rows().size(), 1u);
+  EXPECT_THAT(Messages(), IsEmpty());
+}
+
+TEST_F(ListActionsTest, ExportedListImportsBackUnchanged) {
+  const std::vector<ItemListRow> rows = {
+      Row(Gbk("2015新款 韩版（包邮）"), Gbk("￥128.00"), "https://item.taobao.com/?id=1", "1"),
+      Row(Gbk("亅字衬衫　"), "", Gbk("http://x/地址"), "00123"),
+  };
+  AddRows(rows);
+  const auto path = PathText("往返.txt");
+  AnswerSave(path);
+  ExportList(ui_thread_, item_list_, prompts_);
+  item_list_.ClearList();
+  AnswerOpen(path);
+  ImportList(ui_thread_, item_list_, prompts_);
+  EXPECT_THAT(Rows(), ElementsAreArray(rows));
+}
+
+}  // namespace
+}  // namespace app
