@@ -5,6 +5,7 @@
 #include <CLI/CLI.hpp>
 
 #include "market/fault_routes.h"
+#include "market/item_service.h"
 #include "market/pages.h"
 #include "market/server.h"
 
@@ -25,6 +26,7 @@ int main(int argc, char** argv) {
   market::Server server;
   market::AddPageRoutes(server);
   market::AddFaultRoutes(server);
+  market::AddItemServiceRoutes(server);
   if (!server.Start(port)) {
     std::cerr << "itempack-market: cannot listen on 127.0.0.1:" << port << "\n";
     return 1;

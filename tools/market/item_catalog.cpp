@@ -1,0 +1,53 @@
+#include "market/item_catalog.h"
+
+#include <algorithm>
+
+#include "market/featured_items.h"
+#include "market/generated_items.h"
+
+namespace market {
+
+const std::vector<CatalogItem>& ItemCatalog() {
+  static const std::vector<CatalogItem> catalog = [] {
+    std::vector<CatalogItem> items = FeaturedItems();
+    for (CatalogItem& item : GeneratedItems()) {
+      items.push_back(std::move(item));
+    }
+    return items;
+  }();
+  return catalog;
+}
+
+const CatalogItem* FindCatalogItem(std::string_view num_iid) {
+  const auto& catalog = ItemCatalog();
+  const auto found =
+      std::find_if(catalog.begin(), catalog.end(),
+                   [num_iid](const CatalogItem& item) { return item.num_iid == num_iid; });
+  return found == catalog.end() ? nullptr : &*found;
+}
+
+std::vector<std::string> ImagePaths(const CatalogItem& item) {
+  std::vector<std::string> paths;
+  for (const auto* images : {&item.item_imgs, &item.prop_imgs}) {
+    for (const CatalogImage& image : *images) {
+      paths.push_back(image.path);
+    }
+  }
+  paths.insert(paths.end(), item.desc_image_paths.begin(), item.desc_image_paths.end());
+  return paths;
+}
+
+// Byte by byte: the texts are UTF-8, which a GBK-aware search would misread.
+std::string AtMarket(std::string_view text, std::string_view market_base) {
+  std::string result;
+  result.reserve(text.size());
+  std::size_t start = 0;
+  for (std::size_t mark = text.find(kMarketMark); mark != std::string_view::npos;
+       mark = text.find(kMarketMark, start)) {
+    result.append(text.substr(start, mark - start)).append(market_base);
+    start = mark + kMarketMark.size();
+  }
+  return result.append(text.substr(start));
+}
+
+}  // namespace market

@@ -1,0 +1,113 @@
+#include "market/item_service.h"
+
+#include <algorithm>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "common/digest.h"
+#include "market/form_fields.h"
+#include "market/item_answer.h"
+#include "market/item_catalog.h"
+#include "market/server.h"
+
+namespace market {
+namespace {
+
+using SharedTable = std::shared_ptr<const CredentialTable>;
+
+const ServiceError kInvalidKey{29, "Invalid app Key", "isv.appkey-not-exists", ""};
+const ServiceError kInvalidSignature{25, "Invalid signature", "isv.invalid-signature", ""};
+const ServiceError kInvalidMethod{22, "Invalid method", "isv.invalid-method", ""};
+const ServiceError kServiceFails{15, "Remote service error", "isp.remote-service-unavailable",
+                                 "服务暂时不可用"};
+const ServiceError kItemNotFound{15, "Remote service error",
+                                 "isv.item-get-service-error:ITEM_NOT_FOUND", "宝贝不存在"};
+
+Response Error(const ServiceError& error, const Request& request) {
+  // Made from the request, so the same request always gets the same id.
+  const std::string request_id = common::Md5Hex(request.target + request.body).substr(0, 13);
+  return Response::Ok(ErrorAnswer(error, request_id), "text/xml;charset=UTF-8");
+}
+
+Response ItemOrError(const MarketCredential& credential, std::string_view num_iid,
+                     const Request& request, const Server& server) {
+  if (credential.behaviour == KeyBehaviour::kFails) {
+    return Error(kServiceFails, request);
+  }
+  const CatalogItem* item = FindCatalogItem(num_iid);
+  if (item == nullptr) {
+    return Error(kItemNotFound, request);
+  }
+  return Response::Ok(ItemAnswer(*item, server.BaseUrl()), ItemAnswerContentType(item->encoding));
+}
+
+bool SignatureMatches(const std::vector<FormField>& fields, std::string_view secret) {
+  std::vector<FormField> signed_fields;
+  for (const FormField& field : fields) {
+    if (field.name != "sign" && !field.name.empty() && !field.value.empty()) {
+      signed_fields.push_back(field);
+    }
+  }
+  std::stable_sort(signed_fields.begin(), signed_fields.end(),
+                   [](const FormField& a, const FormField& b) { return a.name < b.name; });
+  std::string text(secret);
+  for (const FormField& field : signed_fields) {
+    text += field.name + field.value;
+  }
+  text += secret;
+  return FieldValue(fields, "sign") == common::Md5HexUpper(text);
+}
+
+Response Gateway(const Request& request, const CredentialTable& credentials, const Server& server) {
+  const std::size_t mark = request.target.find('?');
+  const std::vector<FormField> fields = DecodeFormFields(
+      mark == std::string::npos ? std::string_view()
+                                : std::string_view(request.target).substr(mark + 1));
+  const MarketCredential* credential =
+      FindByKey(credentials, FieldValue(fields, "app_key").value_or(""));
+  if (credential == nullptr) {
+    return Error(kInvalidKey, request);
+  }
+  if (!SignatureMatches(fields, credential->secret)) {
+    return Error(kInvalidSignature, request);
+  }
+  if (FieldValue(fields, "method") != "taobao.item.get") {
+    return Error(kInvalidMethod, request);
+  }
+  return ItemOrError(*credential, FieldValue(fields, "num_iid").value_or(""), request, server);
+}
+
+Response Proxy(const Request& request, std::string_view key_tail,
+               const CredentialTable& credentials, const Server& server) {
+  const std::vector<FormField> fields = DecodeFormFields(request.body);
+  const std::string id = FieldValue(fields, "_id").value_or("");
+  const std::string digest = FieldValue(fields, "m").value_or("");
+  const auto credential =
+      std::find_if(credentials.begin(), credentials.end(), [&](const MarketCredential& pair) {
+        return pair.key.ends_with(key_tail) && common::Md5Hex(id + pair.secret) == digest;
+      });
+  if (credential == credentials.end()) {
+    return Error(kInvalidSignature, request);
+  }
+  return ItemOrError(*credential, id, request, server);
+}
+
+}  // namespace
+
+void AddItemServiceRoutes(Server& server, CredentialTable credentials) {
+  const SharedTable table = std::make_shared<const CredentialTable>(std::move(credentials));
+  server.Route(kGatewayPath, [table, &server](const Request& request) {
+    return Gateway(request, *table, server);
+  });
+  server.Route(kProxyAPath, [table, &server](const Request& request) {
+    return Proxy(request, "99", *table, server);
+  });
+  server.Route(kProxyBPath, [table, &server](const Request& request) {
+    return Proxy(request, "88", *table, server);
+  });
+}
+
+}  // namespace market

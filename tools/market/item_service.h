@@ -1,0 +1,26 @@
+#pragma once
+
+#include "market/item_credentials.h"
+
+namespace market {
+
+class Server;
+
+inline constexpr const char* kGatewayPath = "/router/rest";
+inline constexpr const char* kProxyAPath = "/item_get";
+inline constexpr const char* kProxyBPath = "/office/outUserDelegate/outService4getItem.run";
+
+// The item service, answering "taobao.item.get" for the catalog's items:
+// - kGatewayPath: the signed GET. The query is %XX-decoded and the signature
+//   recomputed over every field but "sign" and those with an empty value, names
+//   in byte order (upper-case MD5 of secret + names and values + secret). The
+//   timestamp is not checked.
+// - kProxyAPath, kProxyBPath: the POST form "_id=ID&m=DIGEST", where DIGEST is the
+//   lower-case MD5 of the ID and the secret of a key ending in "99" (proxy A) or
+//   "88" (proxy B).
+// Errors are error answers: 29 "Invalid app Key", 25 "Invalid signature",
+// 22 "Invalid method", 15 "Remote service error" (for a key that fails, and,
+// with sub_code "isv.item-get-service-error:ITEM_NOT_FOUND", for an unknown item).
+void AddItemServiceRoutes(Server& server, CredentialTable credentials = SampleCredentials());
+
+}  // namespace market
