@@ -1,0 +1,55 @@
+#include "net/item_api_client.h"
+
+#include <utility>
+#include <vector>
+
+#include "common/digest.h"
+#include "net/fetch_page.h"
+#include "net/gateway_address.h"
+
+namespace net {
+namespace {
+
+constexpr std::string_view kProxyAPath = "/item_get";
+constexpr std::string_view kProxyBPath = "/office/outUserDelegate/outService4getItem.run";
+
+ItemRequest ProxyRequest(std::string_view host, std::string_view path, std::string_view item_id,
+                         std::string_view app_secret) {
+  const std::string digest = common::Md5Hex(std::string(item_id) + std::string(app_secret));
+  return {.address = "http://" + std::string(host) + std::string(path),
+          .method = "POST",
+          .body = "_id=" + std::string(item_id) + "&m=" + digest};
+}
+
+}  // namespace
+
+ItemRequest BuildItemRequest(std::string_view item_id, std::string_view app_key,
+                             std::string_view app_secret, const ItemServiceHosts& hosts) {
+  const std::string_view tail = app_key.substr(app_key.size() < 2 ? 0 : app_key.size() - 2);
+  if (tail == "99") {
+    return ProxyRequest(hosts.proxy_a_host, kProxyAPath, item_id, app_secret);
+  }
+  if (tail == "88") {
+    return ProxyRequest(hosts.proxy_b_host, kProxyBPath, item_id, app_secret);
+  }
+  const std::vector<ApiParameter> parameters = {{"fields", std::string(kItemFields)},
+                                                {"num_iid", std::string(item_id)}};
+  return {.address = BuildGatewayAddress(app_key, app_secret, "", "xml", "md5", "taobao.item.get",
+                                         parameters, hosts.gateway_host),
+          .method = "GET",
+          .body = {}};
+}
+
+std::string ItemApiClient(std::string_view item_id, std::string_view app_key,
+                          std::string_view app_secret, const ItemServiceHosts& hosts,
+                          std::stop_token stop) {
+  ItemRequest request = BuildItemRequest(item_id, app_key, app_secret, hosts);
+  if (request.address.empty()) {
+    return {};
+  }
+  return FetchPage(request.address, {.method = std::move(request.method),
+                                     .body = std::move(request.body),
+                                     .stop = std::move(stop)});
+}
+
+}  // namespace net
