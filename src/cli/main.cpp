@@ -9,6 +9,7 @@
 #include "cli/exit_code.h"
 #include "cli/fetch_command.h"
 #include "cli/global_options.h"
+#include "cli/item_command.h"
 
 int main(int argc, char** argv) {
   CLI::App app{"itempack: collect marketplace items and build listing-tool data packages"};
@@ -22,6 +23,7 @@ int main(int argc, char** argv) {
   const std::vector<cli::Command> commands = {
       cli::AddFetchCommand(app, global),
       cli::AddAnswerCommand(app),
+      cli::AddItemCommand(app, global),
   };
 
   try {
