@@ -1,0 +1,14 @@
+#pragma once
+
+#include <string>
+
+namespace collect {
+
+// The marketplace's item page host and the mall's (options.ini [ENDPOINTS]
+// item_host and mall_host). A host may carry ":port".
+struct MarketHosts {
+  std::string item_host;
+  std::string mall_host;
+};
+
+}  // namespace collect

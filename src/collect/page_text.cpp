@@ -1,0 +1,25 @@
+#include "collect/page_text.h"
+
+#include <algorithm>
+
+#include "common/encoding.h"
+#include "common/gbk_text.h"
+
+namespace collect {
+
+std::string PageText(std::string body) {
+  std::replace(body.begin(), body.end(), '\0', ' ');
+  return body;
+}
+
+std::string_view ScanRegion(std::string_view page_text) {
+  static const std::string kSortMarker = common::Gbk("排序");
+  static const std::string kPageJumpMarker = common::Gbk("到第");
+  const std::size_t sort = common::FindText(page_text, kSortMarker);
+  const std::size_t start = sort == common::kNotFound ? 0 : sort + kSortMarker.size();
+  const std::size_t end = common::FindText(page_text, kPageJumpMarker, start);
+  if (end == common::kNotFound) return {};
+  return page_text.substr(start, end - start);
+}
+
+}  // namespace collect

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <cstdint>
+#include <mutex>
+#include <optional>
+#include <string>
+
+namespace collect {
+
+// What the list key of a list scan stands for.
+enum class ListKind : std::int32_t {
+  kNone = 0,
+  kScid = 1,          // a shop category by its scid value
+  kCategory = 2,      // a category by its catId value or "category-" path
+  kWholeAddress = 3,  // a search or category list whose address is the base of every page
+};
+
+// The shop or list a scan works through.
+struct ScanTarget {
+  std::string shop_host;
+  ListKind list_kind = ListKind::kNone;
+  std::string list_key;
+  std::int32_t page_total = 0;
+};
+
+// One claimed page with the job's values at the moment of the claim, so a page
+// is always fetched with values of one job, never half of each.
+struct PageClaim {
+  ScanTarget target;
+  std::int32_t page = 0;
+};
+
+// The scan state shared by every scanning thread; one for the program. Each
+// operation is one step under its lock. A replacement restarts the page count,
+// and every thread, of this scan or an earlier one, claims its next page from
+// the new job: the threads are interchangeable, only the job says what to read.
+class ScanJob {
+ public:
+  void Replace(ScanTarget target);
+
+  // The next page (nextPage + 1), or nothing when every page is claimed.
+  std::optional<PageClaim> Claim();
+
+  // nextPage has reached pageTotal.
+  bool AllPagesClaimed() const;
+
+ private:
+  mutable std::mutex mutex_;
+  ScanTarget target_;
+  std::int32_t next_page_ = 0;
+};
+
+}  // namespace collect

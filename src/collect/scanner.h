@@ -1,0 +1,44 @@
+#pragma once
+
+#include <condition_variable>
+#include <functional>
+#include <list>
+#include <mutex>
+#include <stop_token>
+#include <thread>
+
+namespace collect {
+
+// Owns the scanning threads. Nothing ever waits for a scan in the window, but
+// the command line and the tests do, and no thread may outlive what it uses:
+// the destructor stops the threads (a fetch in flight is aborted) and joins them.
+class Scanner {
+ public:
+  Scanner() = default;
+  ~Scanner();
+  Scanner(const Scanner&) = delete;
+  Scanner& operator=(const Scanner&) = delete;
+
+  // Runs body on a thread of its own; the token is stopped only by the destructor.
+  void Start(std::function<void(std::stop_token)> body);
+
+  // Blocks until every thread started so far has ended. Not on the window
+  // thread: the scanning threads wait there for the window.
+  void WaitUntilIdle();
+
+ private:
+  struct Worker {
+    std::thread thread;
+    bool finished = false;
+  };
+
+  void ReapFinished();  // with mutex_ held
+
+  std::mutex mutex_;
+  std::condition_variable idle_;
+  std::list<Worker> workers_;
+  int running_ = 0;
+  std::stop_source stop_;
+};
+
+}  // namespace collect

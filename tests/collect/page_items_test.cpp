@@ -1,0 +1,136 @@
+#include "collect/page_items.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "collect/page_text.h"
+#include "common/encoding.h"
+
+namespace collect {
+namespace {
+
+using common::Gbk;
+
+struct Item {
+  std::string identifier;
+  std::string name;
+  std::string price;
+  bool operator==(const Item&) const = default;
+};
+
+std::vector<Item> ItemsOf(const PageItems& page) {
+  std::vector<Item> items;
+  for (const auto& item : page.items) items.push_back({item.identifier, item.name, item.price});
+  return items;
+}
+
+std::string Plain(const std::string& link, const std::string& name) {
+  return "<a target=\"_blank\" href=\"" + link + "\" class=\"permalink\" style=\"\">\n" + name +
+         "\n      </a>\n";
+}
+std::string PlainPrice(const std::string& price) {
+  return "<s>&yen;</s><strong>" + price + "</strong>\n";
+}
+std::string Wangpu(const std::string& id, const std::string& name) {
+  return "<a class=\"item-name\" href=\"/item.htm?id=" + id + "\" target=\"_blank\">" + name +
+         "</a>";
+}
+std::string CPrice(const std::string& price) {
+  return "<span class=\"c-price\">" + price + "</span>";
+}
+std::string ShopStreet(const std::string& name, const std::string& id) {
+  return "<a title=\"" + name + "\"  href=\"/item.htm?id=" + id + "\" target=\"_blank\"><img/></a>";
+}
+std::string NewTmall(const std::string& query, const std::string& name) {
+  return "<a class=\"item-name\" data-spm=\"x\"\n href=\"/item.htm?id=" + query +
+         "\" target=\"_blank\">" + name + "</a>";
+}
+
+struct RegionCase {
+  const char* name;
+  std::string region;
+  std::optional<PageTemplate> page_template;
+  std::vector<Item> items;
+};
+
+TEST(ItemsOfRegionTest, RecognisesTheLayoutAndReadsItsItems) {
+  const std::string five_wangpu =
+      Wangpu("1", "a") + Wangpu("2", "b") + Wangpu("3", "c") + Wangpu("4", "d") + Wangpu("5", "e");
+  const RegionCase cases[] = {
+      {"PlainCutsTheIdentifierAtTheNextParameter",
+       Plain("/item.htm?spm=a1z10&id=11&ns=1", Gbk("纯棉T恤")) + PlainPrice("59.00"),
+       PageTemplate::kPlain,
+       {{"11", Gbk("纯棉T恤"), "59.00"}}},
+      {"PlainLinkWithoutParameterAfterIdIsSkipped",
+       Plain("/item.htm?id=11", "a") + Plain("/item.htm?id=12&ns=1", "b") + PlainPrice("1.00") +
+           PlainPrice("2.00"),
+       PageTemplate::kPlain,
+       {{"12", "b", "2.00"}}},
+      {"WangpuTakesTheWholeRestOfTheLink",
+       Wangpu("21", "x") + CPrice("8.50"),
+       PageTemplate::kWangpu,
+       {{"21", "x", "8.50"}}},
+      {"ShopStreetNameFromTitleIdentifierFromLink",
+       ShopStreet(Gbk("保温杯"), "31") + Gbk("<strong>39.00 元</strong>"),
+       PageTemplate::kShopStreet,
+       {{"31", Gbk("保温杯"), "39.00"}}},
+      {"NewTmallCutsTheIdentifierAtItsFirstParameter",
+       NewTmall("41&rn=ab&abbucket=3", "y") + CPrice("99.00"),
+       PageTemplate::kNewTmall,
+       {{"41", "y", "99.00"}}},
+      {"NewTmallIdentifierWithoutParameterIsSkipped",
+       NewTmall("41", "y") + NewTmall("42&rn=1", "z"),
+       PageTemplate::kNewTmall,
+       {{"42", "z", ""}}},
+      {"FiveItemsThreePricesPricesTheFirstThree",
+       five_wangpu + CPrice("1") + CPrice("2") + CPrice("3"),
+       PageTemplate::kWangpu,
+       {{"1", "a", "1"}, {"2", "b", "2"}, {"3", "c", "3"}, {"4", "d", ""}, {"5", "e", ""}}},
+      {"EarlierLayoutWinsWhenTwoMatch",
+       NewTmall("9&x=1", "t") + Wangpu("8", "w"),
+       PageTemplate::kWangpu,
+       {{"8", "w", ""}}},
+      {"PatternsIgnoreCaseAndDotCrossesLineBreaks",
+       "<A CLASS=\"ITEM-NAME\" HREF=\"/item.htm?ID=7\" TARGET=\"_blank\">two\nlines</A>",
+       PageTemplate::kWangpu,
+       {{"7", "two\nlines", ""}}},
+      {"NoLayoutMatches", "<ul><li><a href=\"/item.htm?id=1\">x</a></li></ul>", std::nullopt, {}},
+      {"EmptyRegion", "", std::nullopt, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const PageItems page = ItemsOfRegion(c.region);
+    EXPECT_EQ(page.page_template, c.page_template);
+    EXPECT_EQ(ItemsOf(page), c.items);
+  }
+}
+
+TEST(ScanRegionTest, CutsFromTheSortBarToThePageJump) {
+  // B0 B5 | BD B5 | DA 40: the bytes of "到第" (B5 BD B5 DA) start on a trail byte.
+  const std::string straddling = "\xB0\xB5\xBD\xB5\xDA\x40";
+  struct Case {
+    const char* name;
+    std::string page;
+    std::string region;
+  };
+  const Case cases[] = {
+      {"BetweenTheMarkers", Gbk("head 排序 items 到第 tail 到第"), " items "},
+      {"NoSortBarStartsAtTheTop", Gbk("items 到第 tail"), "items "},
+      {"NoPageJumpIsEmpty", Gbk("head 排序 items"), ""},
+      {"PageJumpOnlyBeforeTheSortBarIsEmpty", Gbk("到第 排序 items"), ""},
+      {"MatchOnATrailByteDoesNotCount", Gbk("排序 a") + straddling + Gbk(" b 到第"),
+       " a" + straddling + " b "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(ScanRegion(c.page), c.region);
+  }
+}
+
+TEST(PageTextTest, ZeroBytesBecomeSpaces) { EXPECT_EQ(PageText(std::string("a\0b\0", 4)), "a b "); }
+
+}  // namespace
+}  // namespace collect
