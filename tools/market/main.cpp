@@ -1,3 +1,4 @@
+#include <chrono>
 #include <csignal>
 #include <cstdint>
 #include <iostream>
@@ -5,14 +6,22 @@
 #include <CLI/CLI.hpp>
 
 #include "market/fault_routes.h"
+#include "market/item_pages.h"
 #include "market/item_service.h"
 #include "market/pages.h"
+#include "market/sample_shops.h"
 #include "market/server.h"
 
 int main(int argc, char** argv) {
   CLI::App app("itempack sample marketplace on 127.0.0.1");
   std::uint16_t port = 0;
   app.add_option("--port", port, "port to listen on (0: any free port)");
+  int shop_pages = 3;
+  app.add_option("--shop-pages", shop_pages, "result pages of each sample shop")
+      ->check(CLI::NonNegativeNumber);
+  int shop_latency_ms = 0;
+  app.add_option("--shop-latency", shop_latency_ms, "milliseconds before each result page")
+      ->check(CLI::NonNegativeNumber);
   CLI11_PARSE(app, argc, argv);
 
   // Block the stop signals before any thread starts, so every thread inherits the
@@ -27,11 +36,18 @@ int main(int argc, char** argv) {
   market::AddPageRoutes(server);
   market::AddFaultRoutes(server);
   market::AddItemServiceRoutes(server);
+  market::AddItemPageRoutes(server);
   if (!server.Start(port)) {
     std::cerr << "itempack-market: cannot listen on 127.0.0.1:" << port << "\n";
     return 1;
   }
   std::cout << "listening on " << server.BaseUrl() << std::endl;
+  // Each shop is its own host:port; a line each, after the line scripts parse.
+  const auto shops =
+      market::StartSampleShops(shop_pages, std::chrono::milliseconds(shop_latency_ms));
+  for (const auto& shop : shops) {
+    std::cout << shop.label << " " << shop.server->BaseUrl() << "/" << std::endl;
+  }
 
   int received = 0;
   sigwait(&stop_signals, &received);

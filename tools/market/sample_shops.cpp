@@ -1,0 +1,39 @@
+#include "market/sample_shops.h"
+
+#include <utility>
+
+#include "market/shop.h"
+#include "market/shop_pages.h"
+
+namespace market {
+namespace {
+
+constexpr int kItemsPerPage = 10;
+
+void StartShop(std::vector<SampleShop>& shops, std::string label, Shop shop) {
+  auto server = std::make_unique<Server>();
+  AddShopRoutes(*server, std::move(shop));
+  if (server->Start()) shops.push_back({std::move(label), std::move(server)});
+}
+
+}  // namespace
+
+std::vector<SampleShop> StartSampleShops(int pages, std::chrono::milliseconds latency) {
+  std::vector<SampleShop> shops;
+  Shop shop;
+  shop.item_count = pages > 0 ? pages * kItemsPerPage - kItemsPerPage / 2 : 0;
+  shop.items_per_page = kItemsPerPage;
+  shop.latency = latency;
+  for (const ShopLayout layout : kShopLayouts) {
+    shop.layout = layout;
+    shop.first_item_id = 520000000001 + static_cast<int>(layout) * 1000000;
+    StartShop(shops, "shop " + std::string(LayoutName(layout)), shop);
+  }
+  shop.layout = ShopLayout::kWangpu;
+  shop.first_item_id = 525000000001;
+  shop.login_only = true;
+  StartShop(shops, "login-shop " + std::string(LayoutName(shop.layout)), shop);
+  return shops;
+}
+
+}  // namespace market

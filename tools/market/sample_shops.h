@@ -1,0 +1,23 @@
+#pragma once
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "market/server.h"
+
+namespace market {
+
+// A running sample shop and how to name it to a person.
+struct SampleShop {
+  std::string label;  // "shop 普通", …, "login-shop 旺铺" (UTF-8)
+  std::unique_ptr<Server> server;
+};
+
+// One shop per layout, and a login-only one (旺铺), each on a free port, with
+// `pages` result pages of 10 items (the last one of 5) and `latency` per result
+// page. Shops that could not start are left out.
+std::vector<SampleShop> StartSampleShops(int pages, std::chrono::milliseconds latency);
+
+}  // namespace market
