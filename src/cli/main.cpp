@@ -5,6 +5,7 @@
 #include <CLI/CLI.hpp>
 
 #include "cli/answer_command.h"
+#include "cli/collect_command.h"
 #include "cli/command.h"
 #include "cli/exit_code.h"
 #include "cli/fetch_command.h"
@@ -22,6 +23,7 @@ int main(int argc, char** argv) {
 
   const std::vector<cli::Command> commands = {
       cli::AddFetchCommand(app, global),
+      cli::AddCollectCommand(app, global),
       cli::AddAnswerCommand(app),
       cli::AddItemCommand(app, global),
   };

@@ -1,0 +1,136 @@
+#include "cli/collect_command.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <CLI/CLI.hpp>
+
+#include "app/address_box.h"
+#include "app/endpoints.h"
+#include "app/headless_window.h"
+#include "app/ini_file.h"
+#include "app/item_list.h"
+#include "app/list_file.h"
+#include "app/log_control.h"
+#include "app/operation_log.h"
+#include "cli/exit_code.h"
+#include "cli/global_options.h"
+#include "cli/home.h"
+#include "collect/collect.h"
+#include "collect/collect_context.h"
+#include "collect/scan_job.h"
+#include "collect/scanner.h"
+#include "common/encoding.h"
+#include "common/headless_ui_thread.h"
+
+namespace cli {
+namespace {
+
+struct CollectArguments {
+  std::string mode;
+  std::filesystem::path list_file;
+  std::vector<std::string> addresses;
+};
+
+// The log box, with every appended line also written to stderr as UTF-8 as it
+// comes (on the window thread, so lines never mix).
+class EchoingLog final : public app::LogControl {
+ public:
+  explicit EchoingLog(app::LogControl& log) : log_(log) {}
+
+  std::string Text() const override { return log_.Text(); }
+
+  void AppendText(std::string_view text) override {
+    log_.AppendText(text);
+    std::string line = common::GbkToUtf8(text);
+    std::erase(line, '\r');
+    if (!line.ends_with('\n')) line += '\n';
+    std::fputs(line.c_str(), stderr);
+  }
+
+ private:
+  app::LogControl& log_;
+};
+
+int Fail(const std::string& utf8_reason) {
+  std::fprintf(stderr, "itempack-cli: collect: %s\n", utf8_reason.c_str());
+  return static_cast<int>(ExitCode::kFailure);
+}
+
+std::vector<app::ItemListRow> RowsOf(const app::ItemList& item_list) {
+  std::vector<app::ItemListRow> rows;
+  for (int row = 0; row < item_list.RowCount(); ++row) {
+    app::ItemListRow& cells = rows.emplace_back();
+    for (int column = 0; column < app::kItemListColumnCount; ++column) {
+      cells[static_cast<std::size_t>(column)] = item_list.CellText(row, column);
+    }
+  }
+  return rows;
+}
+
+int RunCollect(const CollectArguments& arguments, const GlobalOptions& global) {
+  const auto files = OpenHome(global);
+  if (!files) return static_cast<int>(ExitCode::kFailure);
+  const auto endpoints = app::ReadEndpoints(app::IniFile(files->settings_file));
+
+  common::HeadlessUiThread ui_thread;
+  app::HeadlessWindow window;
+  EchoingLog echoing_log(window.OperationLogPort());
+  app::ItemList item_list(ui_thread, window.ItemListPort(), window.CountLabelPort());
+  app::OperationLog log(ui_thread, echoing_log);
+  app::AddressBox address_box(ui_thread, window.AddressBoxPort());
+  collect::ScanJob job;
+  collect::Scanner scanner;
+  const collect::CollectContext context{
+      ui_thread, address_box, item_list, log, {endpoints.item_host, endpoints.mall_host},
+      job,       scanner};
+
+  static const std::map<std::string, app::CollectionMode, std::less<>> kModes = {
+      {"single", app::CollectionMode::kSingle},
+      {"shop", app::CollectionMode::kShop},
+      {"list", app::CollectionMode::kList}};
+  address_box.ChangeMode(kModes.at(arguments.mode));
+  // One address at a time: a new shop or list replaces the scan job, and each
+  // address must answer for its own rows.
+  std::vector<std::string> fruitless;
+  for (const auto& address : arguments.addresses) {
+    const int rows_before = item_list.RowCount();
+    address_box.SetText(common::Utf8ToGbk(address));
+    collect::Collect(context);
+    scanner.WaitUntilIdle();
+    if (item_list.RowCount() == rows_before) fruitless.push_back(address);
+  }
+
+  const auto rows = RowsOf(item_list);
+  if (!rows.empty() && !app::AppendToListFile(arguments.list_file, rows)) {
+    return Fail("cannot write the list file " + arguments.list_file.string());
+  }
+  if (!fruitless.empty()) {
+    std::string names;
+    for (const auto& address : fruitless) names += (names.empty() ? "" : ", ") + address;
+    return Fail("no items from " + names);
+  }
+  return static_cast<int>(ExitCode::kDone);
+}
+
+}  // namespace
+
+Command AddCollectCommand(CLI::App& app, const GlobalOptions& global) {
+  auto arguments = std::make_shared<CollectArguments>();
+  auto* collect = app.add_subcommand(
+      "collect", "collect items from item, shop or list addresses into a list file");
+  collect->add_option("--mode", arguments->mode, "what the addresses are: single, shop or list")
+      ->required()
+      ->check(CLI::IsMember({"single", "shop", "list"}));
+  collect->add_option("--list", arguments->list_file, "list file to append the rows to")
+      ->required();
+  collect->add_option("ADDRESS", arguments->addresses, "item, shop or list addresses")->required();
+  return {collect, [arguments, &global] { return RunCollect(*arguments, global); }};
+}
+
+}  // namespace cli

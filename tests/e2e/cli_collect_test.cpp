@@ -1,0 +1,151 @@
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <gmock/gmock.h>
+
+#include "app/item_list_row.h"
+#include "app/list_file.h"
+#include "cli_runner.h"
+#include "common/encoding.h"
+#include "market/item_pages.h"
+#include "market/server.h"
+#include "market/shop.h"
+#include "market/shop_pages.h"
+
+namespace e2e {
+namespace {
+
+using testing::ElementsAreArray;
+using testing::HasSubstr;
+using testing::UnorderedElementsAreArray;
+
+std::vector<app::ItemListRow> ReadRows(const std::filesystem::path& file) {
+  std::vector<app::ItemListRow> rows;
+  std::ifstream in(file, std::ios::binary);
+  app::ReadListRows(in, [&rows](app::ItemListRow&& row) { rows.push_back(std::move(row)); });
+  return rows;
+}
+
+std::vector<app::ItemListRow> RowsOf(const market::Shop& shop, const std::string& item_host) {
+  std::vector<app::ItemListRow> rows;
+  for (int page = 1; page <= market::PageCount(shop); ++page) {
+    for (const auto& item : market::ItemsOnPage(shop, page)) {
+      rows.push_back(
+          {item.name, item.price, "http://" + item_host + "/item.htm?id=" + item.id, item.id});
+    }
+  }
+  return rows;
+}
+
+class CliCollectTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    shop_.layout = market::ShopLayout::kNewTmall;
+    market::AddShopRoutes(shop_server_, shop_);
+    market::AddItemPageRoutes(item_server_);
+    ASSERT_TRUE(shop_server_.Start());
+    ASSERT_TRUE(item_server_.Start());
+    home_ = std::filesystem::path(testing::TempDir()) / "cli-collect" /
+            testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::filesystem::remove_all(home_);
+    std::filesystem::create_directories(home_ / "options");
+    // The item pages' host, so that an item address in shop mode is refused.
+    std::ofstream(home_ / "options" / "options.ini")
+        << "[ENDPOINTS]\r\nitem_host=" << ItemHost() << "\r\n";
+    list_ = home_ / "list.txt";
+  }
+
+  CliResult Collect(const std::string& mode, const std::vector<std::string>& addresses) {
+    std::vector<std::string> arguments = {"collect", "--mode", mode, "--list", list_.string()};
+    arguments.insert(arguments.end(), addresses.begin(), addresses.end());
+    return RunCli(arguments, home_);
+  }
+
+  std::string ShopAddress() const { return shop_server_.BaseUrl() + "/"; }
+  std::string ItemHost() const { return "127.0.0.1:" + std::to_string(item_server_.Port()); }
+
+  market::Shop shop_;
+  market::Server shop_server_;
+  market::Server item_server_;
+  std::filesystem::path home_;
+  std::filesystem::path list_;
+};
+
+TEST_F(CliCollectTest, ShopRowsGoToTheListFileAndTheLogToStderr) {
+  const auto result = Collect("shop", {ShopAddress()});
+  EXPECT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_EQ(result.out, "");
+  EXPECT_THAT(ReadRows(list_), UnorderedElementsAreArray(RowsOf(shop_, ItemHost())));
+  EXPECT_THAT(result.err, HasSubstr("  共搜索到：25 个商品\n"));
+  EXPECT_THAT(result.err, HasSubstr("  宝贝页码从第 1 页到第  3  页下载，总页码数是 3 页！\n"));
+  EXPECT_THAT(result.err, HasSubstr("  宝贝下载完成 【共提取了：  25  个宝贝】\n"));
+  EXPECT_EQ(result.err.find('\r'), std::string::npos);
+}
+
+TEST_F(CliCollectTest, RowsAreAppendedAfterThoseAlreadyInTheFile) {
+  const app::ItemListRow kept = {common::Gbk("旧宝贝"), "1.00", "http://x/item.htm?id=1", "1"};
+  std::ofstream(list_, std::ios::binary) << app::FormatListFile({kept});
+  const std::string first = item_server_.BaseUrl() + "/item.htm?id=111&marker=3";
+  const std::string second = item_server_.BaseUrl() + "/item.htm?id=222&title=spaced";
+
+  const auto result = Collect("single", {first, second});
+  EXPECT_EQ(result.exit_code, 0) << result.err;
+  const std::vector<app::ItemListRow> expected = {
+      kept,
+      {market::ItemPageTitle("111"), "", first, "111"},
+      {market::ItemPageTitle("222"), "", second, "222"},
+  };
+  EXPECT_THAT(ReadRows(list_), ElementsAreArray(expected));
+}
+
+TEST_F(CliCollectTest, AnAddressThatYieldsNothingEndsWithExitOne) {
+  struct Case {
+    const char* name;
+    std::string mode;
+    std::vector<std::string> addresses;
+    std::string reason;
+    std::size_t rows_written;
+  };
+  const Case cases[] = {
+      {"UnreachableShop", "shop", {"http://127.0.0.1:1/"}, "http://127.0.0.1:1/", 0},
+      {"ItemPageInShopMode",
+       "shop",
+       {item_server_.BaseUrl() + "/item.htm?id=1"},
+       item_server_.BaseUrl() + "/item.htm?id=1",
+       0},
+      {"NoListKey",
+       "list",
+       {ShopAddress() + "search.htm?scid=1"},
+       ShopAddress() + "search.htm?scid=1",
+       0},
+      {"OneGoodOneBad", "shop", {ShopAddress(), "http://127.0.0.1:1/"}, "http://127.0.0.1:1/", 25},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(list_);
+    const auto result = Collect(c.mode, c.addresses);
+    EXPECT_EQ(result.exit_code, 1);
+    ASSERT_FALSE(result.err.empty());
+    const std::size_t last_line = result.err.rfind('\n', result.err.size() - 2) + 1;
+    EXPECT_EQ(result.err.substr(last_line),
+              "itempack-cli: collect: no items from " + c.reason + "\n");
+    EXPECT_EQ(ReadRows(list_).size(), c.rows_written);
+  }
+}
+
+TEST_F(CliCollectTest, UsageErrorsEndWithExitOne) {
+  for (const auto& arguments : std::vector<std::vector<std::string>>{
+           {"collect", "--mode", "shops", "--list", list_.string(), ShopAddress()},
+           {"collect", "--mode", "shop", ShopAddress()},
+           {"collect", "--mode", "shop", "--list", list_.string()},
+       }) {
+    const auto result = RunCli(arguments, home_);
+    EXPECT_EQ(result.exit_code, 1) << result.err;
+    EXPECT_FALSE(std::filesystem::exists(list_));
+  }
+}
+
+}  // namespace
+}  // namespace e2e
