@@ -20,7 +20,7 @@ std::string ListFileFilter() { return common::Gbk("宝贝列表文件(*.txt)|*.t
 
 }  // namespace
 
-void ExportList(common::UiThread& ui_thread, ItemList& item_list, Prompts& prompts) {
+void ExportList(common::UiThread& ui_thread, const ItemList& item_list, Prompts& prompts) {
   ui_thread.Invoke([&] {
     if (item_list.RowCount() == 0) return;
     const auto path =

@@ -12,7 +12,7 @@ class Prompts;
 // The action of "导出列表": asks for a file with the save dialog and writes
 // the list into it whole (the list file format). An empty list opens no
 // dialog. Success and failure are told in a message box.
-void ExportList(common::UiThread& ui_thread, ItemList& item_list, Prompts& prompts);
+void ExportList(common::UiThread& ui_thread, const ItemList& item_list, Prompts& prompts);
 
 // The action of "导入列表": asks for a file with the open dialog and replaces
 // the list with the file's rows, skipping lines that are not rows. A file

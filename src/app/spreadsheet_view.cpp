@@ -1,7 +1,9 @@
 #include "app/spreadsheet_view.h"
 
 #include <array>
+#include <cstddef>
 #include <string>
+#include <system_error>
 
 #include <xlsxwriter.h>
 
