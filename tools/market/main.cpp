@@ -6,6 +6,7 @@
 #include <CLI/CLI.hpp>
 
 #include "market/fault_routes.h"
+#include "market/image_routes.h"
 #include "market/item_pages.h"
 #include "market/item_service.h"
 #include "market/pages.h"
@@ -22,6 +23,9 @@ int main(int argc, char** argv) {
   int shop_latency_ms = 0;
   app.add_option("--shop-latency", shop_latency_ms, "milliseconds before each result page")
       ->check(CLI::NonNegativeNumber);
+  int image_latency_ms = 0;
+  app.add_option("--image-latency", image_latency_ms, "milliseconds before each image")
+      ->check(CLI::NonNegativeNumber);
   CLI11_PARSE(app, argc, argv);
 
   // Block the stop signals before any thread starts, so every thread inherits the
@@ -37,6 +41,7 @@ int main(int argc, char** argv) {
   market::AddFaultRoutes(server);
   market::AddItemServiceRoutes(server);
   market::AddItemPageRoutes(server);
+  market::AddImageRoutes(server, std::chrono::milliseconds(image_latency_ms));
   if (!server.Start(port)) {
     std::cerr << "itempack-market: cannot listen on 127.0.0.1:" << port << "\n";
     return 1;

@@ -1,0 +1,101 @@
+#include "market/image_routes.h"
+
+#include <algorithm>
+#include <charconv>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "market/fault_routes.h"
+#include "market/item_catalog.h"
+#include "market/sample_images.h"
+#include "market/server.h"
+
+namespace market {
+namespace {
+
+constexpr std::string_view kWebpEnding = "_.webp";
+
+struct TypedImage {
+  std::string_view extension;
+  const std::string& (*bytes)();
+  const char* content_type;
+};
+
+constexpr TypedImage kTypedImages[] = {
+    {".jpg", &JpegImage, "image/jpeg"}, {".png", &PngImage, "image/png"},
+    {".gif", &GifImage, "image/gif"},   {".bmp", &BmpImage, "image/bmp"},
+    {".tif", &TiffImage, "image/tiff"},
+};
+
+// A JPEG for any other ending.
+const TypedImage& ImageFor(std::string_view path) {
+  for (const TypedImage& image : kTypedImages) {
+    if (path.ends_with(image.extension)) return image;
+  }
+  return kTypedImages[0];
+}
+
+Response ImageAnswer(std::string_view path) {
+  const TypedImage& image = ImageFor(path);
+  return Response::Ok(image.bytes(), image.content_type);
+}
+
+Response HtmlAnswer(std::string body) { return Response::Ok(std::move(body), "text/html"); }
+
+Response Slow(const Request& request) {
+  long long ms = 0;
+  if (const auto value = request.QueryValue("ms")) {
+    std::from_chars(value->data(), value->data() + value->size(), ms);
+  }
+  Response response = Response::Ok(JpegImage(), "image/jpeg");
+  response.latency =
+      std::clamp(std::chrono::milliseconds(ms), std::chrono::milliseconds(0), kMaxSlowLatency);
+  return response;
+}
+
+// Serves the path as it is and with "_.webp" appended.
+void AddImage(Server& server, const std::string& path, std::chrono::milliseconds latency,
+              Server::Handler handler) {
+  Server::Handler delayed = [handler = std::move(handler), latency](const Request& request) {
+    Response response = handler(request);
+    response.latency += latency;
+    return response;
+  };
+  server.Route(path + std::string(kWebpEnding), delayed);
+  server.Route(path, std::move(delayed));
+}
+
+Server::Handler Fixed(Response response) {
+  return [response = std::move(response)](const Request&) { return response; };
+}
+
+}  // namespace
+
+void AddImageRoutes(Server& server, std::chrono::milliseconds latency) {
+  for (const CatalogItem& item : ItemCatalog()) {
+    for (const std::string& path : ImagePaths(item)) {
+      AddImage(server, path, latency, Fixed(ImageAnswer(path)));
+    }
+  }
+  for (const char* path :
+       {kJpegImagePath, kPngImagePath, kGifImagePath, kBmpImagePath, kTiffImagePath}) {
+    AddImage(server, path, latency, Fixed(ImageAnswer(path)));
+  }
+  AddImage(server, kPlaceholderImagePath, latency,
+           Fixed(Response::Ok(PlaceholderGif(), "image/gif")));
+  AddImage(server, kEmptyImagePath, latency, Fixed(Response::Ok("", "image/jpeg")));
+  AddImage(server, kMissingImagePath, latency, Fixed(Response::NotFound()));
+  AddImage(
+      server, kErrorPageImagePath, latency,
+      Fixed(HtmlAnswer("<html><head><title>404 Not Found</title></head><body>"
+                       "<h1>Error 404</h1><p>This image is no longer here.</p></body></html>")));
+  AddImage(server, kHtmlImagePath, latency,
+           Fixed(HtmlAnswer("<html><head><title>Images moved</title></head><body>"
+                            "<p>Our images now live elsewhere.</p></body></html>")));
+  AddImage(server, kTrailerImagePath, latency,
+           Fixed(Response::Ok(JpegImage() + "404", "image/jpeg")));
+  AddImage(server, kSlowImagePath, latency, Slow);
+}
+
+}  // namespace market

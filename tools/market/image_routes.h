@@ -1,0 +1,31 @@
+#pragma once
+
+#include <chrono>
+
+namespace market {
+
+class Server;
+
+// Image addresses with a fixed answer, for tests and for runs with trouble in them.
+inline constexpr const char* kJpegImagePath = "/img/test/photo.jpg";
+inline constexpr const char* kPngImagePath = "/img/test/photo.png";
+inline constexpr const char* kGifImagePath = "/img/test/photo.gif";
+inline constexpr const char* kBmpImagePath = "/img/test/photo.bmp";
+inline constexpr const char* kTiffImagePath = "/img/test/photo.tif";
+inline constexpr const char* kPlaceholderImagePath = "/img/test/gone.jpg";  // PlaceholderGif()
+inline constexpr const char* kEmptyImagePath = "/img/test/empty.jpg";       // 200, empty body
+inline constexpr const char* kMissingImagePath = "/img/test/missing.jpg";   // 404 page, status 404
+inline constexpr const char* kErrorPageImagePath = "/img/test/error.jpg";   // 404 page, status 200
+inline constexpr const char* kHtmlImagePath = "/img/test/page.jpg";  // an HTML page without 404
+// A JPEG followed by the characters "404": they stand after its first zero byte.
+inline constexpr const char* kTrailerImagePath = "/img/test/trailer.jpg";
+// A JPEG after ?ms=N milliseconds (at most kMaxSlowLatency of fault_routes.h).
+inline constexpr const char* kSlowImagePath = "/img/test/slow.jpg";
+
+// The image servers: every image path of the catalog's items, with an image of
+// the type its name ends in (".jpg", ".png", ".gif", ".bmp", ".tif"), and the
+// fixed paths above. Each path is also served with "_.webp" appended, the
+// ending real image addresses carry. `latency` delays every image answer.
+void AddImageRoutes(Server& server, std::chrono::milliseconds latency = {});
+
+}  // namespace market
