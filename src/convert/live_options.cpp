@@ -1,0 +1,43 @@
+#include "convert/live_options.h"
+
+#include "app/edit_control.h"
+#include "app/option_controls.h"
+#include "app/settings_controls.h"
+#include "common/ui_thread.h"
+
+namespace convert {
+
+LiveOptions::LiveOptions(common::UiThread& ui_thread, app::SettingsControls& controls)
+    : ui_thread_(ui_thread), controls_(controls) {}
+
+bool LiveOptions::IsFormat4Selected() const {
+  return ui_thread_.Call([this] {
+    return controls_.OptionControlsPort().IsRadioChecked(app::OptionRadioButton::kFormat4);
+  });
+}
+
+SaleOptions LiveOptions::ReadSaleOptions() const {
+  return ui_thread_.Call([this] {
+    const app::OptionControls& options = controls_.OptionControlsPort();
+    return SaleOptions{
+        .remove_sale_props = options.IsBoxChecked(app::OptionCheckBox::kRemoveSaleProps),
+        .collect_custom_sale_props =
+            options.IsBoxChecked(app::OptionCheckBox::kCollectCustomSaleProps)};
+  });
+}
+
+HyperlinkChoice LiveOptions::ReadHyperlinkChoice() const {
+  return ui_thread_.Call([this] {
+    const app::OptionControls& options = controls_.OptionControlsPort();
+    HyperlinkChoice choice;
+    if (options.IsRadioChecked(app::OptionRadioButton::kKeepLinks)) {
+      choice.mode = HyperlinkMode::kKeep;
+    } else if (options.IsRadioChecked(app::OptionRadioButton::kRemoveLinks)) {
+      choice.mode = HyperlinkMode::kRemove;
+    }
+    choice.replacement_link = controls_.ReplacementLinkBoxPort().Text();
+    return choice;
+  });
+}
+
+}  // namespace convert

@@ -1,0 +1,166 @@
+#include "convert/package_columns.h"
+
+#include <array>
+
+#include "common/encoding.h"
+
+namespace convert {
+namespace {
+
+using R = ItemRecord;
+constexpr auto kBare = ColumnQuoting::kBare;
+constexpr auto kQuoted = ColumnQuoting::kQuoted;
+constexpr auto kEscaped = ColumnQuoting::kQuotedEscaped;
+
+constexpr PackageColumn Field(std::string_view name, std::string R::*field, ColumnQuoting quoting) {
+  return {name, {}, ColumnContent::kField, field, {}, quoting};
+}
+
+constexpr PackageColumn Constant(std::string_view name, std::string_view constant,
+                                 ColumnQuoting quoting) {
+  return {name, {}, ColumnContent::kConstant, nullptr, constant, quoting};
+}
+
+constexpr PackageColumn Field5(std::string_view name, std::string_view label, std::string R::*field,
+                               ColumnQuoting quoting) {
+  return {name, label, ColumnContent::kField, field, {}, quoting};
+}
+
+constexpr PackageColumn Constant5(std::string_view name, std::string_view label,
+                                  std::string_view constant, ColumnQuoting quoting) {
+  return {name, label, ColumnContent::kConstant, nullptr, constant, quoting};
+}
+
+// clang-format off
+constexpr std::array<PackageColumn, 46> kColumns4 = {{
+    Field("宝贝名称", &R::title, kQuoted),
+    Field("宝贝类目", &R::cid, kBare),
+    Field("店铺类目", &R::seller_cids, kQuoted),
+    Constant("新旧程度", "0", kBare),
+    Field("省", &R::location_state, kQuoted),
+    Field("城市", &R::location_city, kQuoted),
+    Constant("出售方式", "1", kQuoted),
+    Field("宝贝价格", &R::price, kBare),
+    Constant("加价幅度", "0", kBare),
+    Field("宝贝数量", &R::num, kBare),
+    Field("有效期", &R::valid_thru, kBare),
+    Field("运费承担", &R::freight_payer, kBare),
+    Field("平邮", &R::post_fee, kBare),
+    Field("EMS", &R::ems_fee, kBare),
+    Field("快递", &R::express_fee, kBare),
+    Constant("付款方式", "", kBare),
+    Constant("支付宝", "", kBare),
+    Constant("发票", "0", kBare),
+    Field("保修", &R::has_warranty, kBare),
+    Constant("自动重发", "1", kBare),
+    Constant("放入仓库", "0", kBare),
+    Constant("橱窗推荐", "1", kBare),
+    Field("开始时间", &R::list_time, kQuoted),
+    Constant("心情故事", "", kBare),
+    Field("宝贝描述", &R::description, kEscaped),
+    Constant("宝贝图片", "", kBare),
+    Field("宝贝属性", &R::cate_props, kQuoted),
+    Constant("团购价", "", kBare),
+    Constant("最小团购件数", "", kBare),
+    Constant("邮费模版ID", "0", kBare),
+    Constant("会员打折", "0", kBare),
+    Field("修改时间", &R::modified, kQuoted),
+    Field("上传状态", &R::approve_code, kBare),
+    Constant("图片状态", "", kBare),
+    Constant("返点比例", "0", kBare),
+    Field("新图片", &R::picture, kQuoted),
+    Constant("视频", "", kQuoted),
+    Field("销售属性组合", &R::sku_props, kQuoted),
+    Field("用户输入ID串", &R::input_pids, kQuoted),
+    Field("用户输入名-值对", &R::input_values, kQuoted),
+    Field("商家编码", &R::outer_id, kQuoted),
+    {"销售属性别名", {}, ColumnContent::kPropAliasWithSemicolon, &R::prop_alias, {}, kQuoted},
+    Constant("代充类型", "0", kBare),
+    Field("宝贝编号", &R::num_id, kQuoted),
+    Field("数字ID", &R::num_id, kBare),
+    {"宝贝链接 ", {}, ColumnContent::kItemAddress, &R::num_id, {}, kQuoted},
+}};
+
+constexpr std::array<PackageColumn, 49> kColumns5 = {{
+    Field5("title", "宝贝名称", &R::title, kQuoted),
+    Field5("cid", "宝贝类目", &R::cid, kBare),
+    Field5("seller_cids", "店铺类目", &R::seller_cids, kQuoted),
+    Constant5("stuff_status", "新旧程度", "1", kBare),
+    Field5("location_state", "省", &R::location_state, kQuoted),
+    Field5("location_city", "城市", &R::location_city, kQuoted),
+    Constant5("item_type", "出售方式", "1", kBare),
+    Field5("price", "宝贝价格", &R::price, kBare),
+    Constant5("auction_increment", "加价幅度", "0", kBare),
+    Field5("num", "宝贝数量", &R::num, kBare),
+    Field5("valid_thru", "有效期", &R::valid_thru, kBare),
+    Field5("freight_payer", "运费承担", &R::freight_payer, kBare),
+    Field5("post_fee", "平邮", &R::post_fee, kBare),
+    Field5("ems_fee", "EMS", &R::ems_fee, kBare),
+    Field5("express_fee", "快递", &R::express_fee, kBare),
+    Constant5("has_invoice", "发票", "0", kBare),
+    Field5("has_warranty", "保修", &R::has_warranty, kBare),
+    Constant5("approve_status", "放入仓库", "1", kBare),
+    Constant5("has_showcase", "橱窗推荐", "0", kBare),
+    Field5("list_time", "开始时间", &R::list_time, kQuoted),
+    Field5("description", "宝贝描述", &R::description, kEscaped),
+    Field5("cateProps", "宝贝属性", &R::cate_props, kQuoted),
+    Constant5("postage_id", "邮费模版ID", "0", kBare),
+    Constant5("has_discount", "会员打折", "0", kBare),
+    Field5("modified", "修改时间", &R::modified, kQuoted),
+    Field5("upload_fail_msg", "上传状态", &R::approve_code, kBare),
+    Constant5("picture_status", "图片状态", "", kBare),
+    Constant5("auction_point", "返点比例", "0", kBare),
+    Field5("picture", "新图片", &R::picture, kQuoted),
+    Constant5("video", "视频", "", kQuoted),
+    Field5("skuProps", "销售属性组合", &R::sku_props, kQuoted),
+    Field5("inputPids", "用户输入ID串", &R::input_pids, kQuoted),
+    Field5("inputValues", "用户输入名-值对", &R::input_values, kQuoted),
+    Field5("outer_id", "商家编码", &R::outer_id, kQuoted),
+    Field5("propAlias", "销售属性别名", &R::prop_alias, kQuoted),
+    Constant5("auto_fill", "代充类型", "0", kBare),
+    Field5("num_id", "数字ID", &R::num_id, kBare),
+    Constant5("local_cid", "本地ID", "0", kBare),
+    Constant5("navigation_type", "宝贝分类", "2", kBare),
+    Constant5("user_name", "账户名称", "", kBare),
+    Constant5("syncStatus", "宝贝状态", "1", kBare),
+    Constant5("is_lighting_consigment", "闪电发货", "0", kBare),
+    Constant5("is_xinpin", "新品", "0", kBare),
+    Field5("foodparame", "食品专项", &R::foodparame, kBare),
+    Field5("features", "尺码库", &R::features, kQuoted),
+    Field5("item_size", "物流体积", &R::item_size, kBare),
+    Field5("item_weight", "物流重量", &R::item_weight, kBare),
+    Field5("wireless_desc", "无线详情", &R::wireless_desc, kEscaped),
+    Field5("subtitle", "宝贝卖点", &R::subtitle, kQuoted),
+}};
+// clang-format on
+
+// "version 1.00" and 47 empty fields: the listing tool checks the first line.
+constexpr std::string_view kVersionLine5 =
+    "version 1.00,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,\r\n";
+
+std::string HeaderLine(std::span<const PackageColumn> columns,
+                       std::string_view PackageColumn::*name) {
+  std::string line;
+  for (const PackageColumn& column : columns) {
+    if (!line.empty()) line += ',';
+    line += column.*name;
+  }
+  return common::Gbk(line) + "\r\n";
+}
+
+}  // namespace
+
+std::span<const PackageColumn> PackageColumns(int package_format) {
+  if (package_format == 4) return kColumns4;
+  return kColumns5;
+}
+
+const std::string& PackageHeader(int package_format) {
+  static const std::string kHeader4 = HeaderLine(kColumns4, &PackageColumn::name);
+  static const std::string kHeader5 = std::string(kVersionLine5) +
+                                      HeaderLine(kColumns5, &PackageColumn::name) +
+                                      HeaderLine(kColumns5, &PackageColumn::label);
+  return package_format == 4 ? kHeader4 : kHeader5;
+}
+
+}  // namespace convert

@@ -1,0 +1,79 @@
+#include "convert/package_row.h"
+
+#include <cstddef>
+
+#include "common/gbk_text.h"
+#include "convert/package_columns.h"
+
+namespace convert {
+namespace {
+
+bool NeedsQuotes(std::string_view text) {
+  // None of these bytes is ever the second byte of a double-byte character.
+  return text.find_first_of(",\"\r\n") != std::string_view::npos ||
+         common::ContainsText(text, kQuotePlaceholder);
+}
+
+// True when the last byte starts a double-byte character that never got its
+// second byte: it would take the byte after it, the closing placeholder's
+// first, as its own and so hide the placeholder.
+bool EndsInHalfCharacter(std::string_view text) {
+  std::size_t at = 0;
+  while (at + 1 < text.size()) {
+    at += common::IsLeadByte(static_cast<unsigned char>(text[at])) ? 2 : 1;
+  }
+  return at + 1 == text.size() && common::IsLeadByte(static_cast<unsigned char>(text[at]));
+}
+
+void AppendField(std::string& row, std::string_view text, ColumnQuoting quoting) {
+  std::string whole;
+  if (EndsInHalfCharacter(text)) {
+    whole.assign(text.substr(0, text.size() - 1)).append("?");
+    text = whole;
+  }
+  if (quoting == ColumnQuoting::kBare && !NeedsQuotes(text)) {
+    row += text;
+    return;
+  }
+  std::string escaped = quoting == ColumnQuoting::kQuotedEscaped
+                            ? std::string(text)
+                            : common::ReplaceAll(text, "\"", "\"\"");
+  escaped = common::ReplaceAll(escaped, kQuotePlaceholder, "|*||*|");
+  row.append(kQuotePlaceholder).append(escaped).append(kQuotePlaceholder);
+}
+
+// The column's text; `made` holds it when it is not a field as it stands.
+std::string_view ValueOf(const PackageColumn& column, const ItemRecord& record,
+                         std::string_view mall_host, std::string& made) {
+  switch (column.content) {
+    case ColumnContent::kField:
+      return record.*column.field;
+    case ColumnContent::kConstant:
+      return column.constant;
+    case ColumnContent::kPropAliasWithSemicolon:
+      made = record.*column.field + ";";
+      return made;
+    case ColumnContent::kItemAddress:
+      made = "http://" + std::string(mall_host) + "/item.htm?id=" + record.*column.field + "&";
+      return made;
+  }
+  return {};
+}
+
+}  // namespace
+
+std::string BuildPackageRow(const ItemRecord& record, int package_format,
+                            std::string_view mall_host) {
+  std::string row;
+  std::string made;
+  bool first = true;
+  for (const PackageColumn& column : PackageColumns(package_format)) {
+    if (!first) row += ',';
+    first = false;
+    AppendField(row, ValueOf(column, record, mall_host, made), column.quoting);
+  }
+  row += "\r\n";
+  return row;
+}
+
+}  // namespace convert

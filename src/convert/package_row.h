@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "convert/item_record.h"
+
+namespace convert {
+
+// Stands for every enclosing double quote while rows are collected; the
+// package file gets a double quote in each place.
+inline constexpr std::string_view kQuotePlaceholder = "|*|";
+
+// One package row in the 4.X layout for format 4, else in the 5.X layout,
+// with placeholders, ending with CR LF. `mall_host` makes the item address of
+// the 4.X layout.
+//
+// Whatever a field holds, the row keeps its columns: a double quote inside a
+// quoted field is doubled, a bare field that holds a comma, a double quote, a
+// line break or the placeholder is quoted instead, a placeholder inside a
+// field is doubled (it reads back as one double quote), and a field that ends
+// in half a double-byte character ends in "?" instead. Fields of ordinary
+// answers need none of this and are written as they are.
+std::string BuildPackageRow(const ItemRecord& record, int package_format,
+                            std::string_view mall_host);
+
+}  // namespace convert

@@ -1,0 +1,90 @@
+#include "convert/package_file.h"
+
+#include <filesystem>
+
+#include "common/encoding.h"
+#include "convert/package_columns.h"
+#include "convert_fixture.h"
+#include "temp_folder.h"
+
+namespace convert {
+namespace {
+
+using common::Gbk;
+
+const std::string kHeader4 = Gbk(
+    "宝贝名称,宝贝类目,店铺类目,新旧程度,省,城市,出售方式,宝贝价格,加价幅度,宝贝数量,有效期,"
+    "运费承担,"
+    "平邮,EMS,快递,付款方式,支付宝,发票,保修,自动重发,放入仓库,橱窗推荐,开始时间,心情故事,宝贝描述,"
+    "宝贝图片,宝贝属性,团购价,最小团购件数,邮费模版ID,会员打折,修改时间,上传状态,图片状态,返点比例,"
+    "新图片,视频,销售属性组合,用户输入ID串,用户输入名-值对,商家编码,销售属性别名,代充类型,宝贝编号,"
+    "数字ID,宝贝链接 \r\n");
+
+const std::string kHeader5 =
+    "version 1.00,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,\r\n"
+    "title,cid,seller_cids,stuff_status,location_state,location_city,item_type,price,"
+    "auction_increment,num,valid_thru,freight_payer,post_fee,ems_fee,express_fee,has_invoice,"
+    "has_warranty,approve_status,has_showcase,list_time,description,cateProps,postage_id,"
+    "has_discount,modified,upload_fail_msg,picture_status,auction_point,picture,video,skuProps,"
+    "inputPids,inputValues,outer_id,propAlias,auto_fill,num_id,local_cid,navigation_type,"
+    "user_name,syncStatus,is_lighting_consigment,is_xinpin,foodparame,features,item_size,"
+    "item_weight,wireless_desc,subtitle\r\n" +
+    Gbk("宝贝名称,宝贝类目,店铺类目,新旧程度,省,城市,出售方式,宝贝价格,加价幅度,宝贝数量,有效期,"
+        "运费承担,平邮,EMS,快递,发票,保修,放入仓库,橱窗推荐,开始时间,宝贝描述,宝贝属性,邮费模版ID,"
+        "会员打折,修改时间,上传状态,图片状态,返点比例,新图片,视频,销售属性组合,用户输入ID串,"
+        "用户输入名-值对,商家编码,销售属性别名,代充类型,数字ID,本地ID,宝贝分类,账户名称,宝贝状态,"
+        "闪电发货,新品,食品专项,尺码库,物流体积,物流重量,无线详情,宝贝卖点\r\n");
+
+TEST(PackageHeader, IsTheLayoutsHeaderByteForByte) {
+  EXPECT_EQ(PackageHeader(4), kHeader4);
+  EXPECT_EQ(PackageHeader(5), kHeader5);
+  EXPECT_EQ(PackageHeader(0), kHeader5);  // anything but 4 is the 5.X layout
+}
+
+class PackageFileTest : public ConvertTest {
+ protected:
+  app::TempFolder folder_;
+};
+
+TEST_F(PackageFileTest, WritesHeaderAndRowsWithQuotes) {
+  const std::string rows = "|*|T|*|,1,|*|a\"\"b|*|\r\n|*|U|*|,2,|*||*|\r\n";
+  const std::string expected_rows = "\"T\",1,\"a\"\"b\"\r\n\"U\",2,\"\"\r\n";
+  for (const int format : {4, 5}) {
+    SCOPED_TRACE(format);
+    // The name is GBK text, as the save-path box holds it.
+    const std::string path = common::TextFromPath(folder_.Path()) + Gbk("/数据包.csv");
+    EXPECT_TRUE(WritePackageFile(rows, format, path, log_));
+    EXPECT_EQ(app::ReadFileBytes(common::PathFromText(path)),
+              (format == 4 ? kHeader4 : kHeader5) + expected_rows);
+  }
+}
+
+TEST_F(PackageFileTest, RowlessRunWritesTheHeaderAlone) {
+  const std::string path = common::TextFromPath(folder_.Path() / "p.csv");
+  EXPECT_TRUE(WritePackageFile("", 5, path, log_));
+  EXPECT_EQ(app::ReadFileBytes(folder_.Path() / "p.csv"), kHeader5);
+}
+
+TEST_F(PackageFileTest, ReplacesAnOldPackageWhole) {
+  const std::filesystem::path file = folder_.Path() / "p.csv";
+  app::WriteFileBytes(file, std::string(100000, 'x'));
+  EXPECT_TRUE(WritePackageFile("a\r\n", 4, common::TextFromPath(file), log_));
+  EXPECT_EQ(app::ReadFileBytes(file), kHeader4 + "a\r\n");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_.Path()),
+                          std::filesystem::directory_iterator()),
+            1);
+}
+
+TEST_F(PackageFileTest, LogsTheOutcomeAndThePath) {
+  const std::string written = common::TextFromPath(folder_.Path() / "p.csv");
+  const std::string unwritable = common::TextFromPath(folder_.Path() / "missing" / "p.csv");
+  EXPECT_TRUE(WritePackageFile("a\r\n", 5, written, log_));
+  EXPECT_FALSE(WritePackageFile("a\r\n", 5, unwritable, log_));
+  EXPECT_FALSE(std::filesystem::exists(folder_.Path() / "missing"));
+  EXPECT_EQ(LogText(), Stamp() + Gbk(" 文件写成功！\r\n") + Stamp() + Gbk(" 数据包存放位置") +
+                           written + "\r\n" + Stamp() + Gbk(" 文件写失败！\r\n") + Stamp() +
+                           Gbk(" 数据包存放位置") + unwritable + "\r\n");
+}
+
+}  // namespace
+}  // namespace convert
