@@ -109,19 +109,19 @@ bool ReadListRows(std::istream& stream, const ListRowSink& sink) {
 }
 
 bool AppendToListFile(const std::filesystem::path& file, const std::vector<ItemListRow>& rows) {
-  std::vector<ItemListRow> all_rows;
+  std::string text;
   std::error_code error;
   if (std::filesystem::exists(file, error)) {
-    std::ifstream stream(file, std::ios::binary);
-    const bool read = stream && ReadListRows(stream, [&all_rows](ItemListRow&& row) {
-                        all_rows.push_back(std::move(row));
-                      });
-    if (!read) return false;
+    auto existing = ReadWholeFile(file);
+    if (!existing) return false;
+    text = std::move(*existing);
   } else if (error) {
     return false;
   }
-  all_rows.insert(all_rows.end(), rows.begin(), rows.end());
-  return WriteWholeFile(file, FormatListFile(all_rows));
+  // A last line without its line break would run into the first new row.
+  if (!text.empty() && text.back() != '\n') text += "\r\n";
+  text += FormatListFile(rows);
+  return WriteWholeFile(file, text);
 }
 
 }  // namespace app

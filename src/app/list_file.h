@@ -53,10 +53,9 @@ class ListFileParser {
 // when a read failed; the rows before the failure have been handed on.
 bool ReadListRows(std::istream& stream, const ListRowSink& sink);
 
-// Adds the rows after those of the list file, which is created when missing,
-// and writes it whole. The file's rows pass through import and export, so
-// lines that import would skip are dropped. False, with the file unchanged,
-// when it cannot be read or written.
+// Adds the rows after the list file's text, which is kept byte for byte (lines
+// that import would skip included), and writes it whole; a missing file is
+// created. False, with the file unchanged, when it cannot be read or written.
 [[nodiscard]] bool AppendToListFile(const std::filesystem::path& file,
                                     const std::vector<ItemListRow>& rows);
 

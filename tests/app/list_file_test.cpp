@@ -196,10 +196,11 @@ TEST_F(AppendToListFileTest, CreatesAMissingFile) {
   EXPECT_EQ(ReadFileBytes(file_), Gbk("宝贝") + "||1||||u\r\n");
 }
 
-TEST_F(AppendToListFileTest, KeepsTheRowsAlreadyThere) {
+TEST_F(AppendToListFileTest, KeepsEverythingAlreadyThereByteForByte) {
+  // A line import would skip is still the user's: appending must not drop it.
   WriteFileBytes(file_, "a||1||||u\r\nnot a row\r\nb||2||3||v");
   ASSERT_TRUE(AppendToListFile(file_, {Row("c", "", "w", "3")}));
-  EXPECT_EQ(ReadFileBytes(file_), "a||1||||u\r\nb||2||3||v\r\nc||3||||w\r\n");
+  EXPECT_EQ(ReadFileBytes(file_), "a||1||||u\r\nnot a row\r\nb||2||3||v\r\nc||3||||w\r\n");
 }
 
 TEST_F(AppendToListFileTest, LeavesAFileItCannotReadAlone) {
