@@ -25,6 +25,22 @@ bool EndsInHalfCharacter(std::string_view text) {
   return at + 1 == text.size() && common::IsLeadByte(static_cast<unsigned char>(text[at]));
 }
 
+// The descriptions hold their quotes doubled already. A quote added to them
+// later on its own (an image path, say) would end the field's quoting: an odd
+// run of quotes gets one more, so every run reads back as half its length.
+std::string WithEvenQuoteRuns(std::string_view text) {
+  std::string result;
+  result.reserve(text.size());
+  std::size_t run = 0;
+  for (const char byte : text) {
+    if (byte != '"' && run % 2 == 1) result += '"';
+    run = byte == '"' ? run + 1 : 0;
+    result += byte;
+  }
+  if (run % 2 == 1) result += '"';
+  return result;
+}
+
 void AppendField(std::string& row, std::string_view text, ColumnQuoting quoting) {
   std::string whole;
   if (EndsInHalfCharacter(text)) {
@@ -35,8 +51,9 @@ void AppendField(std::string& row, std::string_view text, ColumnQuoting quoting)
     row += text;
     return;
   }
+  // A double quote is never the second byte of a double-byte character.
   std::string escaped = quoting == ColumnQuoting::kQuotedEscaped
-                            ? std::string(text)
+                            ? WithEvenQuoteRuns(text)
                             : common::ReplaceAll(text, "\"", "\"\"");
   escaped = common::ReplaceAll(escaped, kQuotePlaceholder, "|*||*|");
   row.append(kQuotePlaceholder).append(escaped).append(kQuotePlaceholder);

@@ -16,7 +16,8 @@ inline constexpr std::string_view kQuotePlaceholder = "|*|";
 // the 4.X layout.
 //
 // Whatever a field holds, the row keeps its columns: a double quote inside a
-// quoted field is doubled, a bare field that holds a comma, a double quote, a
+// quoted field is doubled (in the descriptions, whose quotes come doubled, a
+// quote left on its own), a bare field that holds a comma, a double quote, a
 // line break or the placeholder is quoted instead, a placeholder inside a
 // field is doubled (it reads back as one double quote), and a field that ends
 // in half a double-byte character ends in "?" instead. Fields of ordinary

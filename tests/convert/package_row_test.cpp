@@ -117,6 +117,8 @@ TEST_F(PackageRowTest, FieldsThatWouldBreakTheRowAreMended) {
       {"description quotes are doubled already", &ItemRecord::description, "<a href=\"\"x\"\">",
        ",|*|<a href=\"\"x\"\">|*|,"},
       {"placeholder in a description", &ItemRecord::description, "a|*|b", ",|*|a|*||*|b|*|,"},
+      {"lone quote in a description", &ItemRecord::description, "a\"b\"\"\"c\"",
+       ",|*|a\"\"b\"\"\"\"c\"\"|*|,"},
       {"comma in a bare field", &ItemRecord::price, "1,000.00", ",|*|1,000.00|*|,"},
       {"quote in a bare field", &ItemRecord::price, "9\"", ",|*|9\"\"|*|,"},
       {"line break in a bare field", &ItemRecord::cid, "1\r\n2", "|*|T|*|,|*|1\r\n2|*|,"},
