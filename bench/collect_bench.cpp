@@ -1,6 +1,7 @@
 // Scanning a shop on five threads against the market, and the scanning cost of
 // one page (region cut and layout recognition).
 #include <chrono>
+#include <cstddef>
 #include <string>
 
 #include <benchmark/benchmark.h>
@@ -91,7 +92,7 @@ void BM_ScanPage(benchmark::State& state) {
   for (const auto& item : all) {
     page.items.push_back(item);
     text = market::ResultPageMarkup(layout, page);
-    if (text.size() >= 100 * 1024) break;
+    if (text.size() >= std::size_t{100} * 1024) break;
   }
   std::size_t items = 0;
   for (auto _ : state) {

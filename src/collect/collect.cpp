@@ -68,7 +68,7 @@ void Summarise(const CollectContext& context, std::string_view page, ScanTarget 
   context.job.Replace(std::move(target));
   for (int number = 1; number <= kScanWorkerCount; ++number) {
     context.scanner.Start(
-        [context, number](std::stop_token stop) { ScanThread(number, context, stop); });
+        [context, number](const std::stop_token& stop) { ScanThread(number, context, stop); });
   }
 }
 

@@ -1,7 +1,9 @@
 #include "collect/scan_thread.h"
 
+#include <initializer_list>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/address_box.h"
@@ -19,6 +21,12 @@
 namespace collect {
 namespace {
 
+std::string Joined(std::initializer_list<std::string_view> parts) {
+  std::string text;
+  for (const auto part : parts) text += part;
+  return text;
+}
+
 std::vector<app::ItemListRow> RowsOf(const PageItems& page, const MarketHosts& hosts) {
   std::vector<app::ItemListRow> rows;
   rows.reserve(page.items.size());
@@ -32,7 +40,7 @@ std::vector<app::ItemListRow> RowsOf(const PageItems& page, const MarketHosts& h
 
 }  // namespace
 
-void ScanThread(int number, const CollectContext& context, std::stop_token stop) {
+void ScanThread(int number, const CollectContext& context, const std::stop_token& stop) {
   static const std::string kThread = common::Gbk("  线程：");
   static const std::string kReading = common::Gbk("  正在读取宝贝列表 第：  ");
   static const std::string kPageOf = common::Gbk(" 页\r\n");
@@ -49,18 +57,19 @@ void ScanThread(int number, const CollectContext& context, std::stop_token stop)
     const std::string page_text =
         address ? PageText(net::FetchPage(*address, {.stop = stop})) : std::string();
     if (stop.stop_requested()) return;
-    context.log.AppendLogLine(thread + kReading + std::to_string(claim->page) + " /" +
-                              std::to_string(claim->target.page_total) + kPageOf);
+    context.log.AppendLogLine(Joined({thread, kReading, std::to_string(claim->page), " /",
+                                      std::to_string(claim->target.page_total), kPageOf}));
 
     const auto rows = RowsOf(ItemsOfRegion(ScanRegion(page_text)), context.hosts);
     // One window step for the whole page keeps its rows together and in order.
     context.ui_thread.Invoke([&] {
       for (const auto& row : rows) context.item_list.AppendRow(row);
     });
-    context.log.AppendLogLine(thread + kRead + std::to_string(context.item_list.RowCount()) +
-                              kItems);
+    context.log.AppendLogLine(
+        Joined({thread, kRead, std::to_string(context.item_list.RowCount()), kItems}));
     if (context.job.AllPagesClaimed()) {
-      context.log.AppendLogLine(kDone + std::to_string(context.item_list.RowCount()) + kDoneItems);
+      context.log.AppendLogLine(
+          Joined({kDone, std::to_string(context.item_list.RowCount()), kDoneItems}));
     }
   }
 }

@@ -13,6 +13,6 @@ inline constexpr int kScanWorkerCount = 5;
 // from the scan job until none is left, fetches each in the collection mode of
 // that moment, appends its items as rows (one page's rows together, in page
 // order) and logs each page. A stop ends it before its next window operation.
-void ScanThread(int number, const CollectContext& context, std::stop_token stop);
+void ScanThread(int number, const CollectContext& context, const std::stop_token& stop);
 
 }  // namespace collect

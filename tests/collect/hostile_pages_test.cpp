@@ -1,5 +1,6 @@
 // Result pages that are broken, empty, huge or lying do no harm: the scan ends,
 // takes what is there and logs as usual.
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -30,7 +31,7 @@ std::string Listing(const std::string& items) {
 
 TEST_F(CollectTest, HostileResultPagesDoNoHarm) {
   std::string filler;
-  while (filler.size() < 10 * 1024 * 1024) {
+  while (filler.size() < std::size_t{10} * 1024 * 1024) {
     filler += Gbk("<div class=\"ad\"><a href=\"/ad.htm?id=7\">广告位招租</a></div>\n");
   }
   struct Case {

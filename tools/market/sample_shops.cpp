@@ -1,5 +1,6 @@
 #include "market/sample_shops.h"
 
+#include <cstdint>
 #include <utility>
 
 #include "market/shop.h"
@@ -26,7 +27,7 @@ std::vector<SampleShop> StartSampleShops(int pages, std::chrono::milliseconds la
   shop.latency = latency;
   for (const ShopLayout layout : kShopLayouts) {
     shop.layout = layout;
-    shop.first_item_id = 520000000001 + static_cast<int>(layout) * 1000000;
+    shop.first_item_id = 520000000001 + static_cast<std::int64_t>(layout) * 1000000;
     StartShop(shops, "shop " + std::string(LayoutName(layout)), shop);
   }
   shop.layout = ShopLayout::kWangpu;
