@@ -1,0 +1,35 @@
+#include "convert/desc_image_fetch.h"
+
+#include "common/digest.h"
+#include "common/gbk_text.h"
+#include "convert/sniff_image_type.h"
+#include "net/component_fetch.h"
+#include "net/fetch_page.h"
+
+namespace convert {
+namespace {
+
+constexpr std::size_t kLongestFirstTryName = 20;
+
+}  // namespace
+
+bool IsFailedImage(std::string_view bytes) {
+  return bytes.empty() || bytes == kPlaceholderGif ||
+         common::ContainsText(common::TextOfBytes(bytes), "404");
+}
+
+DescImageDownload FetchDescImage(std::string_view captured, const std::stop_token& stop) {
+  const std::string address = "http://" + common::ReplaceAll(captured, "amp;", "");
+  const std::string name_start = common::ShortDigest(captured) + ".";
+  DescImageDownload download;
+  download.bytes = net::ComponentFetch(address, {.stop = stop});
+  download.name = name_start + SniffImageType(download.bytes);
+  if (download.name.size() > kLongestFirstTryName) {
+    download.bytes = net::FetchPage(address, {.stop = stop});
+    download.name = name_start + SniffImageType(download.bytes);
+  }
+  download.failed = IsFailedImage(download.bytes);
+  return download;
+}
+
+}  // namespace convert

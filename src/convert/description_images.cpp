@@ -1,0 +1,130 @@
+#include "convert/description_images.h"
+
+#include <filesystem>
+#include <system_error>
+#include <vector>
+
+#include "app/operation_log.h"
+#include "app/settings.h"
+#include "common/encoding.h"
+#include "common/gbk_text.h"
+#include "convert/desc_image_fetch.h"
+#include "convert/image_file.h"
+#include "convert/image_job.h"
+#include "convert/image_names.h"
+#include "parse/regex_object.h"
+
+namespace convert {
+namespace {
+
+struct KindRule {
+  const char* pattern;  // group 1: the address after "http://"
+  bool file_url;        // local files are referenced as file URLs, else as bare paths
+};
+
+// By DescImageKind.
+constexpr KindRule kKindRules[] = {
+    {R"re(<IMG .*?src=""http://(.*?)".*?>)re", true},
+    {R"re(\<img\>http://(.*?)\<\/img\>)re", false},
+    {R"re(background=""http://(.*?)"")re", true},
+};
+
+// The parts of a description-image log line that differ (UTF-8).
+struct LineText {
+  const char* lead;
+  const char* note;
+  const char* tail;
+};
+
+constexpr LineText kSkipLine{"  正在下载第:", "", "  非淘宝空间图片 已跳过"};
+constexpr LineText kGetLine{"  正在下载第:", "", ""};
+constexpr LineText kDeleteLine{"  第:", "字节集为0 已经删除 ", ""};
+constexpr LineText kRetryLine{"  第:", "字节集为0 正在重新下载 ", ""};
+constexpr LineText kRetryFailedLine{"  第:", "字节集为0 重新下载失败===已经删除图片 ", ""};
+
+void LogLine(const ImageJob& job, const LineText& text, int k, int count) {
+  job.log.AppendLogLine(common::Gbk(" 线程：") + std::to_string(job.worker_number) +
+                        common::Gbk(text.lead) + std::to_string(job.row_number) + "/" +
+                        std::to_string(job.total_items) + common::Gbk(" 个宝贝 描述图片 ") +
+                        common::Gbk(text.note) + std::to_string(k) + "/" + std::to_string(count) +
+                        common::Gbk(text.tail) + "\r\n");
+}
+
+// Every "http://" + captured, compared without regard to case, replaced. An
+// empty capture is no address: cutting out every bare "http://" would break
+// the description's other links and images, so the text stays.
+std::string ReplaceAddress(std::string_view text, std::string_view captured,
+                           std::string_view with) {
+  if (captured.empty()) return std::string(text);
+  const std::string address = "http://" + std::string(captured);
+  std::string result;
+  std::size_t start = 0;
+  for (std::size_t at = common::FindTextIgnoreCase(text, address); at != common::kNotFound;
+       at = common::FindTextIgnoreCase(text, address, start)) {
+    result.append(text.substr(start, at - start)).append(with);
+    start = at + address.size();
+  }
+  return result.append(text.substr(start));
+}
+
+}  // namespace
+
+std::string DownloadDescImages(DescImageKind kind, std::string_view text,
+                               const app::Settings& settings, parse::RegexObject& pattern,
+                               const ImageJob& job) {
+  const KindRule& rule = kKindRules[static_cast<std::size_t>(kind)];
+  pattern.Create(rule.pattern);
+  const int count = pattern.Search(text);
+  std::string result(text);
+  if (count <= 0 || job.stop.stop_requested()) return result;
+  // The matches are fixed now; rewriting the text does not change them.
+  std::vector<std::string> addresses;
+  for (int k = 1; k <= count; ++k) addresses.push_back(pattern.GroupText(k, 1));
+
+  const std::string folder = JoinPathText(job.image_folder, DescImageFolder(job.title));
+  std::error_code ignored;
+  std::filesystem::create_directory(common::PathFromText(folder), ignored);
+
+  for (int k = 1; k <= count && !job.stop.stop_requested(); ++k) {
+    const std::string& captured = addresses[static_cast<std::size_t>(k - 1)];
+    if (settings.desc_image_mode == 2 && !common::ContainsText(captured, "taobao")) {
+      LogLine(job, kSkipLine, k, count);
+      continue;
+    }
+    LogLine(job, kGetLine, k, count);
+    DescImageDownload download = FetchDescImage(captured, job.stop);
+    if (download.failed && settings.desc_image_failure == 3 && !job.stop.stop_requested()) {
+      LogLine(job, kRetryLine, k, count);
+      download = FetchDescImage(captured, job.stop);
+      if (download.failed && !job.stop.stop_requested()) {
+        result = ReplaceAddress(result, captured, "");
+        if (kind == DescImageKind::kBackground) LogLine(job, kRetryFailedLine, k, count);
+        continue;
+      }
+    }
+    if (job.stop.stop_requested()) break;
+    if (!download.failed) {
+      const std::string path = JoinPathText(folder, download.name);
+      result = ReplaceAddress(result, captured, rule.file_url ? FileUrl(path) : path);
+      WriteImageFile(path, download.bytes);
+    } else if (settings.desc_image_failure == 2) {
+      result = ReplaceAddress(result, captured, "");
+      LogLine(job, kDeleteLine, k, count);
+    }
+  }
+  return result;
+}
+
+DescriptionTexts DownloadDescriptionImages(DescriptionTexts texts, const app::Settings& settings,
+                                           parse::RegexObject& pattern, const ImageJob& job) {
+  if (settings.desc_image_mode == 0) return texts;
+  texts.description =
+      DownloadDescImages(DescImageKind::kImgTag, texts.description, settings, pattern, job);
+  texts.wireless_desc =
+      DownloadDescImages(DescImageKind::kMobileImg, texts.wireless_desc, settings, pattern, job);
+  texts.description =
+      DownloadDescImages(DescImageKind::kBackground, texts.description, settings, pattern, job);
+  return texts;
+}
+
+}  // namespace convert

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace app {
+struct Settings;
+}
+
+namespace parse {
+class RegexObject;
+}
+
+namespace convert {
+
+struct ImageJob;
+
+// Where description images are referenced, in the order they are downloaded.
+enum class DescImageKind {
+  kImgTag,      // <IMG ... src=""http://..."" ...> in the description
+  kMobileImg,   // <img>http://...</img> in the mobile description
+  kBackground,  // background=""http://..."" in the description
+};
+
+// Downloads the images of one kind referenced in `text` (a cleaned description,
+// double quotes doubled) into the item's folder in the image folder, and
+// returns the text with each downloaded image's address, in any case, replaced
+// by its local file: a file URL, or the bare path in the mobile description.
+// settings.desc_image_mode 2 skips addresses without "taobao"; a failed image
+// is kept, cut out, or tried once more and then cut out, as
+// settings.desc_image_failure says. Uses `pattern` for the search.
+std::string DownloadDescImages(DescImageKind kind, std::string_view text,
+                               const app::Settings& settings, parse::RegexObject& pattern,
+                               const ImageJob& job);
+
+struct DescriptionTexts {
+  std::string description;
+  std::string wireless_desc;
+};
+
+// The three kinds in order, when settings.desc_image_mode is not 0; the texts
+// unchanged otherwise.
+DescriptionTexts DownloadDescriptionImages(DescriptionTexts texts, const app::Settings& settings,
+                                           parse::RegexObject& pattern, const ImageJob& job);
+
+}  // namespace convert

@@ -1,0 +1,44 @@
+#include "convert/image_names.h"
+
+#include <filesystem>
+
+#include "common/encoding.h"
+#include "common/gbk_text.h"
+
+namespace convert {
+namespace {
+
+bool IsLeftOutOfFolderName(unsigned char byte) {
+  constexpr std::string_view kLeftOut = "/\\.% :<>\"|?*";
+  return byte < 0x20 || kLeftOut.find(static_cast<char>(byte)) != kLeftOut.npos;
+}
+
+}  // namespace
+
+std::string DescImageFolder(std::string_view title) {
+  std::string folder;
+  for (std::size_t i = 0; i < title.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(title[i]);
+    if (common::IsLeadByte(byte) && i + 1 < title.size()) {
+      folder.append(title.substr(i, 2));
+      ++i;
+    } else if (!IsLeftOutOfFolderName(byte)) {
+      folder += title[i];
+    }
+  }
+  if (folder.empty()) return common::Gbk("无标题");
+  return folder;
+}
+
+std::string JoinPathText(std::string_view folder, std::string_view name) {
+  std::string path(folder);
+  path += static_cast<char>(std::filesystem::path::preferred_separator);
+  path += name;
+  return path;
+}
+
+std::string FileUrl(std::string_view path) {
+  return (path.starts_with('/') ? "file://" : "file:///") + std::string(path);
+}
+
+}  // namespace convert

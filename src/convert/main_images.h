@@ -1,0 +1,31 @@
+#pragma once
+
+#include <string>
+
+#include "convert/stamp_sequence.h"
+
+namespace parse {
+class XmlDocument;
+}
+
+namespace convert {
+
+class LiveOptions;
+struct ImageJob;
+
+// The item's main images ("item_imgs" of the answer): each fetched with
+// FetchPage and written, whatever came back, to the image folder as a digest
+// of (stamp, title, item ID) with ".tbi". Returns their picture entries in the
+// layout of `package_format` (4 the 4.X layout, else the 5.X one). Logs the
+// start, each image and the end.
+std::string DownloadMainImages(const parse::XmlDocument& answer, const ImageJob& job,
+                               int package_format, StampSequence& stamps = ImageNameStamps());
+
+// The sales-attribute images ("prop_imgs") the same way. Each entry follows
+// "单选框1" (生成淘宝助理4.X数据) as it reads when the entry is made, and
+// carries the image's properties text.
+std::string DownloadSalesAttributeImages(const parse::XmlDocument& answer, const ImageJob& job,
+                                         const LiveOptions& options,
+                                         StampSequence& stamps = ImageNameStamps());
+
+}  // namespace convert

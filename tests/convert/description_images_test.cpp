@@ -1,0 +1,366 @@
+// Description images against the market's image servers.
+#include "convert/description_images.h"
+
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "app/settings.h"
+#include "common/digest.h"
+#include "common/encoding.h"
+#include "common/gbk_text.h"
+#include "images_fixture.h"
+#include "market/image_routes.h"
+#include "net/fetch_page.h"
+#include "parse/regex_object.h"
+
+namespace convert {
+namespace {
+
+using common::Gbk;
+
+constexpr const char* kTitle = "春装 新款/连衣裙.2015";
+constexpr const char* kFolder = "春装新款连衣裙2015";
+
+// The log lines of worker 3 on row 2 of 7; {K} is the image's "k/count".
+std::string LogLine(std::string_view code, std::string_view position) {
+  const std::pair<std::string_view, const char*> templates[] = {
+      {"skip", " 线程：3  正在下载第:2/7 个宝贝 描述图片 {K}  非淘宝空间图片 已跳过\r\n"},
+      {"get", " 线程：3  正在下载第:2/7 个宝贝 描述图片 {K}\r\n"},
+      {"del", " 线程：3  第:2/7 个宝贝 描述图片 字节集为0 已经删除 {K}\r\n"},
+      {"retry", " 线程：3  第:2/7 个宝贝 描述图片 字节集为0 正在重新下载 {K}\r\n"},
+      {"fail", " 线程：3  第:2/7 个宝贝 描述图片 字节集为0 重新下载失败===已经删除图片 {K}\r\n"},
+  };
+  for (const auto& [name, line] : templates) {
+    if (name == code) return Stamp() + common::ReplaceAll(Gbk(line), "{K}", position);
+  }
+  ADD_FAILURE() << "no line " << code;
+  return {};
+}
+
+// "get 1/2" and the like.
+std::string LogLines(const std::vector<const char*>& lines) {
+  std::string log;
+  for (const std::string_view line : lines) {
+    const auto blank = line.find(' ');
+    log += LogLine(line.substr(0, blank), line.substr(blank + 1));
+  }
+  return log;
+}
+
+struct DescCase {
+  const char* name;
+  DescImageKind kind;
+  int requests = 0;
+  const char* image;  // the address after the host, as captured
+  // {ADDR} stands for the host and image, {REF} for the image's local reference.
+  const char* text;
+  const char* expected;
+  std::vector<const char*> lines;
+  const char* type = nullptr;  // of the file kept; nullptr: none is kept
+  int mode = 1;
+  int failure = 3;
+  const char* fetched = nullptr;  // the target every request asked for, if not the image
+  const char* title = kTitle;
+  const char* folder = kFolder;
+};
+
+constexpr DescImageKind kImgTag = DescImageKind::kImgTag;
+constexpr DescImageKind kMobileImg = DescImageKind::kMobileImg;
+constexpr DescImageKind kBackground = DescImageKind::kBackground;
+constexpr const char* kImgText = R"(<p><IMG src=""http://{ADDR}"" /></p>)";
+constexpr const char* kImgKept = R"(<p><IMG src=""{REF}"" /></p>)";
+constexpr const char* kImgCut = R"(<p><IMG src="""" /></p>)";
+
+const DescCase kCases[] = {
+    {.name = "img tag: a JPEG is fetched once and referenced by a file URL",
+     .kind = kImgTag,
+     .requests = 1,
+     .image = market::kJpegImagePath,
+     .text = R"(<IMG align=""absmiddle"" src=""http://{ADDR}"" width=""750"">)",
+     .expected = R"(<IMG align=""absmiddle"" src=""{REF}"" width=""750"">)",
+     .lines = {"get 1/1"},
+     .type = "jpg"},
+    {.name = "mobile img: a bare path, for a _.webp address too",
+     .kind = kMobileImg,
+     .requests = 1,
+     .image = "/img/test/photo.png_.webp",
+     .text = "<wapDesc><txt>x</txt><img>http://{ADDR}</img></wapDesc>",
+     .expected = "<wapDesc><txt>x</txt><img>{REF}</img></wapDesc>",
+     .lines = {"get 1/1"},
+     .type = "png"},
+    {.name = "background: a GIF",
+     .kind = kBackground,
+     .requests = 1,
+     .image = market::kGifImagePath,
+     .text = R"(<table background=""http://{ADDR}""><tr><td>x</td></tr></table>)",
+     .expected = R"(<table background=""{REF}""><tr><td>x</td></tr></table>)",
+     .lines = {"get 1/1"},
+     .type = "gif"},
+    {.name = "a BMP",
+     .kind = kImgTag,
+     .requests = 1,
+     .image = market::kBmpImagePath,
+     .text = kImgText,
+     .expected = kImgKept,
+     .lines = {"get 1/1"},
+     .type = "bmp"},
+    {.name = "a TIFF's 21-character name has FetchPage fetch it again",
+     .kind = kImgTag,
+     .requests = 2,
+     .image = market::kTiffImagePath,
+     .text = kImgText,
+     .expected = kImgKept,
+     .lines = {"get 1/1"},
+     .type = "tiff"},
+    {.name = "an HTML page without 404 is fetched twice and kept under its hex name",
+     .kind = kImgTag,
+     .requests = 2,
+     .image = market::kHtmlImagePath,
+     .text = kImgText,
+     .expected = kImgKept,
+     .lines = {"get 1/1"},
+     .type = "3C68746D6C.JPG"},
+    {.name = "404 after the first zero byte is no failure",
+     .kind = kImgTag,
+     .requests = 1,
+     .image = market::kTrailerImagePath,
+     .text = kImgText,
+     .expected = kImgKept,
+     .lines = {"get 1/1"},
+     .type = "jpg"},
+    {.name = "amp; goes from the address fetched only",
+     .kind = kImgTag,
+     .requests = 1,
+     .image = "/img/test/photo.jpg?a=1&amp;b=2",
+     .text = kImgText,
+     .expected = kImgKept,
+     .lines = {"get 1/1"},
+     .type = "jpg",
+     .fetched = "/img/test/photo.jpg?a=1&b=2"},
+    {.name = "the address is replaced in any case, in links too",
+     .kind = kImgTag,
+     .requests = 1,
+     .image = market::kJpegImagePath,
+     .text = R"(<IMG src=""http://{ADDR}""><a href=""HTTP://{ADDR}"">big</a>)",
+     .expected = R"(<IMG src=""{REF}""><a href=""{REF}"">big</a>)",
+     .lines = {"get 1/1"},
+     .type = "jpg"},
+    {.name = "an address used twice: the first match replaces both, the second fetches again",
+     .kind = kImgTag,
+     .requests = 2,
+     .image = market::kJpegImagePath,
+     .text = R"(<IMG src=""http://{ADDR}""><IMG src=""http://{ADDR}"">)",
+     .expected = R"(<IMG src=""{REF}""><IMG src=""{REF}"">)",
+     .lines = {"get 1/2", "get 2/2"},
+     .type = "jpg"},
+    {.name = "mode 2 skips an address without taobao",
+     .kind = kImgTag,
+     .image = market::kJpegImagePath,
+     .text = kImgText,
+     .expected = kImgText,
+     .lines = {"skip 1/1"},
+     .mode = 2},
+    {.name = "mode 2 fetches an address with taobao",
+     .kind = kImgTag,
+     .requests = 1,
+     .image = "/img/test/photo.jpg?from=taobao",
+     .text = kImgText,
+     .expected = kImgKept,
+     .lines = {"get 1/1"},
+     .type = "jpg",
+     .mode = 2},
+    {.name = "failure 1 keeps the address of an empty body",
+     .kind = kImgTag,
+     .requests = 2,
+     .image = market::kEmptyImagePath,
+     .text = kImgText,
+     .expected = kImgText,
+     .lines = {"get 1/1"},
+     .failure = 1},
+    {.name = "failure 2 cuts out the address of the placeholder",
+     .kind = kImgTag,
+     .requests = 1,
+     .image = market::kPlaceholderImagePath,
+     .text = kImgText,
+     .expected = kImgCut,
+     .lines = {"get 1/1", "del 1/1"},
+     .failure = 2},
+    {.name = "failure 3 tries a 404 page again, then cuts it out of an img tag",
+     .kind = kImgTag,
+     .requests = 4,
+     .image = market::kMissingImagePath,
+     .text = kImgText,
+     .expected = kImgCut,
+     .lines = {"get 1/1", "retry 1/1"}},
+    {.name = "failure 3 on a background: a 404 page with status 200 logs the failed retry",
+     .kind = kBackground,
+     .requests = 4,
+     .image = market::kErrorPageImagePath,
+     .text = R"(<table background=""http://{ADDR}"">)",
+     .expected = R"(<table background="""">)",
+     .lines = {"get 1/1", "retry 1/1", "fail 1/1"}},
+    {.name = "failure 3 on a mobile img cuts out the placeholder",
+     .kind = kMobileImg,
+     .requests = 2,
+     .image = market::kPlaceholderImagePath,
+     .text = "<img>http://{ADDR}</img>",
+     .expected = "<img></img>",
+     .lines = {"get 1/1", "retry 1/1"}},
+    {.name = "failure 3 keeps an image the retry brings",
+     .kind = kImgTag,
+     .requests = 3,
+     .image = "/img/flaky.jpg",
+     .text = kImgText,
+     .expected = kImgKept,
+     .lines = {"get 1/1", "retry 1/1"},
+     .type = "jpg"},
+    {.name = "an empty capture cuts out no other address",
+     .kind = kImgTag,
+     .image = market::kJpegImagePath,
+     .text = R"(<IMG src=""http://""><a href=""http://{ADDR}"">x</a>)",
+     .expected = R"(<IMG src=""http://""><a href=""http://{ADDR}"">x</a>)",
+     .lines = {"get 1/1", "del 1/1"},
+     .failure = 2},
+    {.name = "a title of removed characters only gives the folder 无标题",
+     .kind = kImgTag,
+     .requests = 1,
+     .image = market::kJpegImagePath,
+     .text = kImgText,
+     .expected = kImgKept,
+     .lines = {"get 1/1"},
+     .type = "jpg",
+     .title = " ./:",
+     .folder = "无标题"},
+};
+
+std::string Fill(const char* text, const std::string& address, const std::string& reference) {
+  return common::ReplaceAll(common::ReplaceAll(Gbk(text), "{ADDR}", address), "{REF}", reference);
+}
+
+std::vector<std::string> FilesOf(const std::filesystem::path& folder) {
+  return std::filesystem::exists(folder) ? FileNames(folder) : std::vector<std::string>{};
+}
+
+using DescriptionImagesTest = ImagesTest;
+
+TEST_F(DescriptionImagesTest, FetchesNamesAndReferencesEachKind) {
+  int row = 0;
+  for (const DescCase& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const std::string image_folder = NewImageFolder("row" + std::to_string(++row));
+    const ImageJob job = Job(image_folder, Gbk(c.title));
+    const std::string captured = Captured(c.image);
+    const std::string file_name = c.type ? common::ShortDigest(captured) + "." + c.type : "";
+    const std::string item_folder = image_folder + "/" + Gbk(c.folder) + "/";
+    const std::string path = item_folder + file_name;
+    const std::string reference = c.kind == kMobileImg ? path : "file://" + path;
+    const app::Settings settings{.desc_image_mode = c.mode, .desc_image_failure = c.failure};
+    flaky_requests_ = 0;
+    TakeRecorded();
+    const std::string log_before = LogText();
+    parse::RegexObject pattern;
+
+    EXPECT_EQ(DownloadDescImages(c.kind, Fill(c.text, captured, reference), settings, pattern, job),
+              Fill(c.expected, captured, reference));
+
+    EXPECT_EQ(LogText().substr(log_before.size()), LogLines(c.lines));
+    const auto recorded = TakeRecorded();
+    EXPECT_EQ(recorded.size(), static_cast<std::size_t>(c.requests));
+    for (const auto& request : recorded) {
+      EXPECT_EQ(request.target, c.fetched ? c.fetched : c.image);
+    }
+    const auto files = FilesOf(common::PathFromText(item_folder));
+    if (c.type == nullptr) {
+      EXPECT_TRUE(files.empty());
+      continue;
+    }
+    EXPECT_EQ(files, std::vector<std::string>{file_name});
+    EXPECT_EQ(app::ReadFileBytes(common::PathFromText(path)),
+              net::FetchPage(Url(c.fetched ? c.fetched : c.image)));
+  }
+}
+
+TEST_F(DescriptionImagesTest, RunsTheThreeKindsInOrderOnlyWhenAsked) {
+  const std::string jpeg = Captured(market::kJpegImagePath);
+  const std::string png = Captured(market::kPngImagePath);
+  const std::string gif = Captured(market::kGifImagePath);
+  const DescriptionTexts texts{.description = R"(<table background=""http://)" + gif +
+                                              R"(""><IMG src=""http://)" + jpeg + R"(""></table>)",
+                               .wireless_desc = "<img>http://" + png + "</img>"};
+  for (const int mode : {0, 1}) {
+    SCOPED_TRACE(mode);
+    const std::string image_folder = NewImageFolder("mode" + std::to_string(mode));
+    const ImageJob job = Job(image_folder, Gbk(kTitle));
+    const std::string log_before = LogText();
+    parse::RegexObject pattern;
+    TakeRecorded();
+
+    const DescriptionTexts rewritten = DownloadDescriptionImages(
+        texts, {.desc_image_mode = mode, .desc_image_failure = 3}, pattern, job);
+
+    std::vector<std::string> targets;
+    for (const auto& request : TakeRecorded()) targets.push_back(request.target);
+    if (mode == 0) {
+      EXPECT_EQ(rewritten.description, texts.description);
+      EXPECT_EQ(rewritten.wireless_desc, texts.wireless_desc);
+      EXPECT_TRUE(targets.empty());
+      EXPECT_EQ(LogText(), log_before);
+      continue;
+    }
+    const std::string item_folder = image_folder + "/" + Gbk(kFolder) + "/";
+    const auto local = [&](const std::string& captured, const char* type) {
+      return item_folder + common::ShortDigest(captured) + "." + type;
+    };
+    EXPECT_EQ(rewritten.description, R"(<table background=""file://)" + local(gif, "gif") +
+                                         R"(""><IMG src=""file://)" + local(jpeg, "jpg") +
+                                         R"(""></table>)");
+    EXPECT_EQ(rewritten.wireless_desc, "<img>" + local(png, "png") + "</img>");
+    EXPECT_EQ(targets, (std::vector<std::string>{market::kJpegImagePath, market::kPngImagePath,
+                                                 market::kGifImagePath}));
+  }
+}
+
+TEST_F(DescriptionImagesTest, StopEndsTheDownloadsAndWritesNothing) {
+  const std::string text = R"(<IMG src=""http://)" + Captured(kHeldImagePath) +
+                           R"(""><IMG src=""http://)" + Captured(market::kJpegImagePath) + R"("">)";
+  const app::Settings settings{.desc_image_mode = 1, .desc_image_failure = 3};
+  {
+    SCOPED_TRACE("stopped before the first image");
+    ImageJob job = Job(NewImageFolder("before"), Gbk(kTitle));
+    std::stop_source stop;
+    stop.request_stop();
+    job.stop = stop.get_token();
+    const std::string log_before = LogText();
+    parse::RegexObject pattern;
+    EXPECT_EQ(DownloadDescImages(kImgTag, text, settings, pattern, job), text);
+    EXPECT_TRUE(TakeRecorded().empty());
+    EXPECT_EQ(LogText(), log_before);
+  }
+  {
+    // The held image's empty answer would be fetched again and retried, were it not stopped.
+    SCOPED_TRACE("stopped while an image is on its way");
+    ImageJob job = Job(NewImageFolder("during"), Gbk(kTitle));
+    std::stop_source stop;
+    job.stop = stop.get_token();
+    const std::string log_before = LogText();
+    std::jthread worker([&] {
+      parse::RegexObject pattern;
+      DownloadDescImages(kImgTag, text, settings, pattern, job);
+    });
+    WaitForHeldRequest();
+    stop.request_stop();
+    worker.join();
+    const auto recorded = TakeRecorded();
+    ASSERT_EQ(recorded.size(), 1u);
+    EXPECT_EQ(recorded[0].target, kHeldImagePath);
+    EXPECT_EQ(LogText().substr(log_before.size()), LogLines({"get 1/2"}));
+    EXPECT_TRUE(FilesOf(common::PathFromText(job.image_folder + "/" + Gbk(kFolder))).empty());
+  }
+}
+
+}  // namespace
+}  // namespace convert

@@ -1,0 +1,66 @@
+#include "images_fixture.h"
+
+#include <algorithm>
+
+#include "common/encoding.h"
+#include "market/image_routes.h"
+#include "market/sample_images.h"
+#include "net/cookie_jar.h"
+
+namespace convert {
+
+void ImagesTest::SetUp() {
+  net::ConfigureCookieJar({});
+  market::AddImageRoutes(market_);
+  market_.Route("/img/flaky.jpg", [this](const market::Request&) {
+    return market::Response::Ok(flaky_requests_++ < 2 ? "" : market::JpegImage(), "image/jpeg");
+  });
+  market_.Route(kHeldImagePath, [this](const market::Request&) {
+    std::call_once(held_once_, [this] { held_arrived_.set_value(); });
+    market::Response response;
+    response.stall = true;
+    return response;
+  });
+  ASSERT_TRUE(market_.Start());
+}
+
+std::string ImagesTest::Captured(std::string_view path) const {
+  return "127.0.0.1:" + std::to_string(market_.Port()) + std::string(path);
+}
+
+std::string ImagesTest::Url(std::string_view path) const { return "http://" + Captured(path); }
+
+std::string ImagesTest::NewImageFolder(std::string_view name) const {
+  const std::filesystem::path folder = temp_.Path() / name;
+  std::filesystem::create_directories(folder);
+  return common::TextFromPath(folder);
+}
+
+ImageJob ImagesTest::Job(std::string image_folder, std::string title) {
+  return ImageJob{.log = log_,
+                  .image_folder = std::move(image_folder),
+                  .title = std::move(title),
+                  .num_id = "522374163451",
+                  .row_number = kRow,
+                  .total_items = kTotal,
+                  .worker_number = kWorker};
+}
+
+std::vector<market::Request> ImagesTest::TakeRecorded() {
+  auto recorded = market_.Recorded();
+  market_.ClearRecorded();
+  return recorded;
+}
+
+void ImagesTest::WaitForHeldRequest() { held_arrived_.get_future().wait(); }
+
+std::vector<std::string> FileNames(const std::filesystem::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    if (entry.is_regular_file()) names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+}  // namespace convert

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <atomic>
+#include <filesystem>
+#include <future>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "convert/image_job.h"
+#include "convert/stamp_sequence.h"
+#include "convert_fixture.h"
+#include "market/server.h"
+#include "temp_folder.h"
+
+namespace convert {
+
+inline constexpr const char* kHeldImagePath = "/img/held.jpg";
+
+// The conversion fixture with the market's image servers on 127.0.0.1 and an
+// image folder of the test's own. "/img/flaky.jpg" answers with an empty body
+// twice, then with a JPEG; kHeldImagePath never answers.
+class ImagesTest : public ConvertTest {
+ protected:
+  void SetUp() override;
+
+  // "127.0.0.1:PORT" + path: an address as the patterns capture it.
+  std::string Captured(std::string_view path) const;
+  std::string Url(std::string_view path) const;  // "http://" + Captured(path)
+
+  // A new, empty image folder (GBK text) below the temp folder.
+  std::string NewImageFolder(std::string_view name) const;
+  // Worker 3 converting row 2 of 7.
+  ImageJob Job(std::string image_folder, std::string title);
+
+  std::vector<market::Request> TakeRecorded();
+  // Returns once the first request for kHeldImagePath has arrived.
+  void WaitForHeldRequest();
+
+  market::Server market_;
+  app::TempFolder temp_;
+  StampSequence stamps_;
+  std::atomic<int> flaky_requests_{0};
+
+ private:
+  std::promise<void> held_arrived_;
+  std::once_flag held_once_;
+};
+
+inline constexpr int kWorker = 3;
+inline constexpr int kRow = 2;
+inline constexpr int kTotal = 7;
+
+// The files in a folder (not below it), by name.
+std::vector<std::string> FileNames(const std::filesystem::path& folder);
+
+}  // namespace convert

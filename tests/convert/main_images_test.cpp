@@ -1,0 +1,186 @@
+// Main and sales-attribute images against the market's image servers.
+#include "convert/main_images.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "common/clock.h"
+#include "common/digest.h"
+#include "common/encoding.h"
+#include "images_fixture.h"
+#include "market/image_routes.h"
+#include "net/fetch_page.h"
+
+namespace convert {
+namespace {
+
+using common::Gbk;
+
+const std::string kTitle = Gbk("春装新款 连衣裙");
+
+std::string ImageElements(const char* list, const char* element,
+                          const std::vector<std::string>& urls,
+                          const std::vector<std::string>& properties = {}) {
+  std::string xml = std::string("<") + list + ">";
+  for (std::size_t i = 0; i < urls.size(); ++i) {
+    xml += std::string("<") + element + "><id>" + std::to_string(i + 1) + "</id>";
+    if (i < properties.size()) xml += "<properties>" + properties[i] + "</properties>";
+    xml += "<url>" + urls[i] + "</url></" + element + ">";
+  }
+  return xml + "</" + list + ">";
+}
+
+// The image names a fresh sequence gives under the fixture's clock, in order.
+std::string NameDigest(int index, const ImageJob& job) {
+  const std::int64_t base = std::stoll(common::MillisecondStamp(common::Clock::Current().Now()));
+  return common::Md5Hex(std::to_string(base + index) + job.title + job.num_id);
+}
+
+std::string GroupLog(const char* what, int count) {
+  const std::string item = std::to_string(kRow) + "/" + std::to_string(kTotal);
+  std::string log =
+      Stamp() + Gbk("  开始下载 第：") + item + Gbk("  个宝贝   ") + Gbk(what) + Gbk("！") + "\r\n";
+  for (int k = 1; k <= count; ++k) {
+    log += Stamp() + Gbk("  正在下载 第：") + std::to_string(k) + "/" + std::to_string(count) +
+           Gbk("  张 ") + Gbk(what) + "... \r\n";
+  }
+  return log + Stamp() + Gbk("  下载完毕 第：") + item + Gbk("  个宝贝   ") + Gbk(what) +
+         Gbk("！") + "\r\n";
+}
+
+using MainImagesTest = ImagesTest;
+
+TEST_F(MainImagesTest, NamesWritesAndListsImagesInBothLayouts) {
+  struct Case {
+    const char* name;
+    int package_format;
+    app::OptionRadioButton radio;  // as the window shows it, saved or not
+    const char* main_layout;
+    const char* sales_layout;
+  };
+  const Case cases[] = {
+      {"5.X", 5, app::OptionRadioButton::kFormat5, ":1:", ":2:0:"},
+      {"4.X", 4, app::OptionRadioButton::kFormat4, ":0:", ":1:0:"},
+      {"4.X chosen but not saved: sales-attribute entries follow the button", 5,
+       app::OptionRadioButton::kFormat4, ":1:", ":1:0:"},
+  };
+  const std::vector<std::string> main_urls = {
+      Url(market::kJpegImagePath), Url(market::kPngImagePath), Url(market::kGifImagePath)};
+  const std::vector<std::string> prop_urls = {Url(market::kBmpImagePath),
+                                              Url(market::kTiffImagePath)};
+  const std::vector<std::string> properties = {"1627207:28320", "1627207:28341"};
+  const parse::XmlDocument answer =
+      Answer(ImageElements("item_imgs", "item_img", main_urls) +
+             ImageElements("prop_imgs", "prop_img", prop_urls, properties));
+
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CheckRadio(c.radio);
+    const ImageJob job = Job(NewImageFolder(c.name), kTitle);
+    const std::string log_before = LogText();
+    StampSequence stamps;
+
+    std::string picture = DownloadMainImages(answer, job, c.package_format, stamps);
+    picture += DownloadSalesAttributeImages(answer, job, options_, stamps);
+
+    std::string expected;
+    for (int k = 1; k <= 3; ++k) {
+      expected += NameDigest(k - 1, job) + c.main_layout + std::to_string(k - 1) + ":|;";
+    }
+    for (int k = 1; k <= 2; ++k) {
+      expected += NameDigest(k + 2, job) + c.sales_layout + properties[k - 1] + "|;";
+    }
+    EXPECT_EQ(picture, expected);
+    EXPECT_EQ(LogText().substr(log_before.size()),
+              GroupLog("宝贝主图数据", 3) + GroupLog("销售属性图片数据", 2));
+
+    // Five distinct files, although every name was taken in the same millisecond.
+    const auto folder = common::PathFromText(job.image_folder);
+    EXPECT_EQ(FileNames(folder).size(), 5u);
+    for (int index = 0; index < 5; ++index) {
+      const std::string& url = index < 3 ? main_urls[index] : prop_urls[index - 3];
+      EXPECT_EQ(app::ReadFileBytes(folder / (NameDigest(index, job) + ".tbi")), net::FetchPage(url))
+          << url;
+    }
+  }
+}
+
+TEST_F(MainImagesTest, WritesWhateverCameBackAndListsItAll) {
+  const std::vector<std::string> urls = {
+      Url(market::kEmptyImagePath), Url(market::kMissingImagePath),
+      Url(market::kPlaceholderImagePath), Url(market::kErrorPageImagePath),
+      ""};  // the last image has no address
+  const parse::XmlDocument answer = Answer(ImageElements("item_imgs", "item_img", urls));
+  const ImageJob job = Job(NewImageFolder("failures"), kTitle);
+  StampSequence stamps;
+
+  const std::string picture = DownloadMainImages(answer, job, 5, stamps);
+
+  std::string expected;
+  for (int k = 1; k <= 5; ++k) {
+    expected += NameDigest(k - 1, job) + ":1:" + std::to_string(k - 1) + ":|;";
+  }
+  EXPECT_EQ(picture, expected);
+  const auto folder = common::PathFromText(job.image_folder);
+  EXPECT_EQ(FileNames(folder).size(), 5u);
+  for (int index = 0; index < 5; ++index) {
+    SCOPED_TRACE(urls[index]);
+    const std::string bytes = app::ReadFileBytes(folder / (NameDigest(index, job) + ".tbi"));
+    EXPECT_EQ(bytes, urls[index].empty() ? "" : net::FetchPage(urls[index]));
+  }
+}
+
+TEST_F(MainImagesTest, TakesNamesFromTheProcessWideSequenceByDefault) {
+  const parse::XmlDocument answer = Answer(ImageElements(
+      "item_imgs", "item_img", {Url(market::kJpegImagePath), Url(market::kJpegImagePath)}));
+  const ImageJob job = Job(NewImageFolder("default"), kTitle);
+
+  // Two items' worth of images with one title and ID, all in one millisecond.
+  const std::string first = DownloadMainImages(answer, job, 5);
+  const std::string second = DownloadMainImages(answer, job, 5);
+
+  EXPECT_NE(first, second);
+  EXPECT_EQ(FileNames(common::PathFromText(job.image_folder)).size(), 4u);
+}
+
+TEST_F(MainImagesTest, StopEndsTheDownloadsAndWritesNothing) {
+  const parse::XmlDocument answer = Answer(
+      ImageElements("item_imgs", "item_img", {Url(kHeldImagePath), Url(market::kJpegImagePath)}) +
+      ImageElements("prop_imgs", "prop_img", {Url(market::kJpegImagePath)}, {"1627207:28320"}));
+
+  {
+    SCOPED_TRACE("stopped before the first image");
+    ImageJob job = Job(NewImageFolder("before"), kTitle);
+    std::stop_source stop;
+    stop.request_stop();
+    job.stop = stop.get_token();
+    const std::string log_before = LogText();
+    EXPECT_EQ(DownloadMainImages(answer, job, 5, stamps_), "");
+    EXPECT_EQ(DownloadSalesAttributeImages(answer, job, options_, stamps_), "");
+    EXPECT_TRUE(TakeRecorded().empty());
+    EXPECT_TRUE(FileNames(common::PathFromText(job.image_folder)).empty());
+    EXPECT_EQ(LogText(), log_before);
+  }
+  {
+    SCOPED_TRACE("stopped while an image is on its way");
+    ImageJob job = Job(NewImageFolder("during"), kTitle);
+    std::stop_source stop;
+    job.stop = stop.get_token();
+    std::jthread worker([&] { DownloadMainImages(answer, job, 5, stamps_); });
+    WaitForHeldRequest();
+    stop.request_stop();
+    worker.join();
+    const auto recorded = TakeRecorded();
+    ASSERT_EQ(recorded.size(), 1u);
+    EXPECT_EQ(recorded[0].Path(), kHeldImagePath);
+    EXPECT_TRUE(FileNames(common::PathFromText(job.image_folder)).empty());
+  }
+}
+
+}  // namespace
+}  // namespace convert
