@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <utility>
 
+#include "common/encoding.h"
+#include "market/item_catalog.h"
 #include "market/shop.h"
 #include "market/shop_pages.h"
 
@@ -34,6 +36,19 @@ std::vector<SampleShop> StartSampleShops(int pages, std::chrono::milliseconds la
   shop.first_item_id = 525000000001;
   shop.login_only = true;
   StartShop(shops, "login-shop " + std::string(LayoutName(shop.layout)), shop);
+
+  // A shop whose items the item service answers for, so a collected list can be
+  // turned into a package.
+  Shop catalog_shop;
+  catalog_shop.name = "样品目录店";
+  catalog_shop.items_per_page = kItemsPerPage;
+  catalog_shop.latency = latency;
+  for (const auto& item : ItemCatalog()) {
+    catalog_shop.listed_items.push_back(
+        {.id = item.num_iid, .name = common::Utf8ToGbk(item.title), .price = item.price});
+  }
+  catalog_shop.item_count = static_cast<int>(catalog_shop.listed_items.size());
+  StartShop(shops, "catalog-shop " + std::string(LayoutName(catalog_shop.layout)), catalog_shop);
   return shops;
 }
 

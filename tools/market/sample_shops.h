@@ -17,7 +17,8 @@ struct SampleShop {
 
 // One shop per layout, and a login-only one (旺铺), each on a free port, with
 // `pages` result pages of 10 items (the last one of 5) and `latency` per result
-// page. Shops that could not start are left out.
+// page; and a catalog shop (普通) listing the item service's catalog. Shops that
+// could not start are left out.
 std::vector<SampleShop> StartSampleShops(int pages, std::chrono::milliseconds latency);
 
 }  // namespace market

@@ -9,6 +9,7 @@ namespace market {
 namespace {
 
 ShopItem ItemAt(const Shop& shop, int index) {
+  if (static_cast<std::size_t>(index) < shop.listed_items.size()) return shop.listed_items[index];
   static constexpr const char* kProducts[] = {
       "夏季新款纯棉短袖T恤 男女同款", "韩版修身弹力牛仔裤",
       "真皮商务手提包 大容量",        "加厚珊瑚绒四件套",

@@ -25,6 +25,12 @@ inline constexpr ShopLayout kShopLayouts[] = {ShopLayout::kPlain, ShopLayout::kW
 // "普通", "旺铺", "店铺街", "新天猫" in UTF-8 (for people and test names).
 std::string_view LayoutName(ShopLayout layout);
 
+struct ShopItem {
+  std::string id;
+  std::string name;   // GBK
+  std::string price;  // "128.00"
+};
+
 // One sample shop. A shop page's address is "http://" + host + path, so a shop
 // is its host:port: each shop is served by a market::Server of its own.
 struct Shop {
@@ -40,12 +46,9 @@ struct Shop {
   // Called on the connection's thread before a result page is answered; a test
   // can hold a page here until it lets it go.
   std::function<void(const Request&)> before_page{};
-};
-
-struct ShopItem {
-  std::string id;
-  std::string name;   // GBK
-  std::string price;  // "128.00"
+  // When not empty, the shop lists these items (item_count of them) instead of
+  // generated ones: the catalog shop lists items the item service knows.
+  std::vector<ShopItem> listed_items{};
 };
 
 // Result pages: item_count / items_per_page, rounded up.
