@@ -1,8 +1,11 @@
 #include "collect/page_items.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include <boost/regex.hpp>
 
@@ -16,45 +19,122 @@ namespace {
 // match_default (no match_not_dot_newline).
 constexpr auto kSyntax = boost::regex::perl | boost::regex::icase;
 
+// The literal pieces every match of a pattern holds, in order, with lazy gaps
+// between them. Each piece is case-insensitive; `blank_gap_before` marks a piece
+// whose gap may hold only white space (the "\\s*" before "</a>").
+struct Piece {
+  std::string text;
+  bool blank_gap_before = false;
+};
+using PieceChain = std::vector<Piece>;
+
+// A pattern and its chain. The chain finds each match's span in linear time;
+// Boost then reads the groups inside that span only, so a page full of unclosed
+// starts never makes the engine backtrack over the rest of the page.
+struct LayoutPattern {
+  boost::regex regex;
+  PieceChain chain;
+};
+
 struct Layout {
   PageTemplate page_template;
-  boost::regex item_pattern;
-  boost::regex price_pattern;
+  LayoutPattern item_pattern;
+  LayoutPattern price_pattern;
 };
 
 // Compiled once and shared: matching with a boost::regex is safe from several threads.
 const std::array<Layout, 4>& Layouts() {
+  static const std::string yuan = common::Gbk(" 元</strong>");
   static const std::array<Layout, 4> layouts = {{
       {PageTemplate::kPlain,
-       boost::regex("<a target=\"_blank\" href=\"(.*?)\" class=\"permalink\" style=\"\">\n(.*?)\n"
-                    "\\s*</a>",
-                    kSyntax),
-       boost::regex("&yen;</s><strong>(.*?)</strong>\n", kSyntax)},
+       {boost::regex("<a target=\"_blank\" href=\"(.*?)\" class=\"permalink\" style=\"\">\n(.*?)\n"
+                     "\\s*</a>",
+                     kSyntax),
+        {{"<a target=\"_blank\" href=\""},
+         {"\" class=\"permalink\" style=\"\">\n"},
+         {"\n"},
+         {"</a>", true}}},
+       {boost::regex("&yen;</s><strong>(.*?)</strong>\n", kSyntax),
+        {{"&yen;</s><strong>"}, {"</strong>\n"}}}},
       {PageTemplate::kWangpu,
-       boost::regex("<a class=\"item-name\" href=\".*?id=(.*?)\" target=\"_blank\">(.*?)</a>",
-                    kSyntax),
-       boost::regex("<span class=\"c-price\">(.*?)</span>", kSyntax)},
+       {boost::regex("<a class=\"item-name\" href=\".*?id=(.*?)\" target=\"_blank\">(.*?)</a>",
+                     kSyntax),
+        {{"<a class=\"item-name\" href=\""}, {"id="}, {"\" target=\"_blank\">"}, {"</a>"}}},
+       {boost::regex("<span class=\"c-price\">(.*?)</span>", kSyntax),
+        {{"<span class=\"c-price\">"}, {"</span>"}}}},
       {PageTemplate::kShopStreet,
-       boost::regex("<a title=\"(.*?)\"  href=\".*?id=(.*?)\" target=\"_blank\">", kSyntax),
-       boost::regex(common::Gbk("<strong>(.*?) 元</strong>"), kSyntax)},
+       {boost::regex("<a title=\"(.*?)\"  href=\".*?id=(.*?)\" target=\"_blank\">", kSyntax),
+        {{"<a title=\""}, {"\"  href=\""}, {"id="}, {"\" target=\"_blank\">"}}},
+       {boost::regex(common::Gbk("<strong>(.*?) 元</strong>"), kSyntax), {{"<strong>"}, {yuan}}}},
       {PageTemplate::kNewTmall,
-       boost::regex(
-           "<a class=\"item-name\"[\\s\\S]*?href=\".*?id=(.*?)\" target=\"_blank\">(.*?)</a>",
-           kSyntax),
-       boost::regex("<span class=\"c-price\">(.*?)</span>", kSyntax)},
+       {boost::regex(
+            "<a class=\"item-name\"[\\s\\S]*?href=\".*?id=(.*?)\" target=\"_blank\">(.*?)</a>",
+            kSyntax),
+        {{"<a class=\"item-name\""}, {"href=\""}, {"id="}, {"\" target=\"_blank\">"}, {"</a>"}}},
+       {boost::regex("<span class=\"c-price\">(.*?)</span>", kSyntax),
+        {{"<span class=\"c-price\">"}, {"</span>"}}}},
   }};
   return layouts;
+}
+
+bool IsRegexBlank(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+}
+
+// Where `piece` ends when it is found from `from` on; kNotFound when it is not.
+// Taking the first occurrence of every piece is what lazy gaps do, and when that
+// fails no later occurrence can succeed, so one forward pass decides each match.
+std::size_t FindPieceEnd(std::string_view text, const Piece& piece, std::size_t from,
+                         bool blank_gap_to_next, const Piece* next) {
+  for (std::size_t at = from;;) {
+    const std::size_t found = common::FindTextIgnoreCase(text, piece.text, at);
+    if (found == common::kNotFound) return common::kNotFound;
+    const std::size_t end = found + piece.text.size();
+    if (!blank_gap_to_next) return end;
+    std::size_t after_blanks = end;
+    while (after_blanks < text.size() && IsRegexBlank(text[after_blanks])) ++after_blanks;
+    if (common::FindTextIgnoreCase(text.substr(after_blanks, next->text.size()), next->text) == 0) {
+      return end;
+    }
+    // Every occurrence inside that run of blanks meets the same text after it.
+    at = std::max(end, after_blanks);
+  }
+}
+
+// The end of the match that starts at `start` (the first piece's position), or
+// kNotFound when no match starts there.
+std::size_t MatchEnd(std::string_view text, const PieceChain& chain, std::size_t start) {
+  std::size_t position = start;
+  for (std::size_t i = 0; i < chain.size(); ++i) {
+    const bool blank_gap_to_next = i + 1 < chain.size() && chain[i + 1].blank_gap_before;
+    if (chain[i].blank_gap_before) {
+      while (position < text.size() && IsRegexBlank(text[position])) ++position;
+    }
+    position = FindPieceEnd(text, chain[i], position, blank_gap_to_next,
+                            blank_gap_to_next ? &chain[i + 1] : nullptr);
+    if (position == common::kNotFound) return common::kNotFound;
+  }
+  return position;
 }
 
 using Match = boost::match_results<std::string_view::const_iterator>;
 
 // Every non-overlapping match, left to right; none when the engine gave up.
-std::vector<Match> AllMatches(std::string_view text, const boost::regex& pattern) {
+std::vector<Match> AllMatches(std::string_view text, const LayoutPattern& pattern) {
   std::vector<Match> matches;
+  std::size_t from = 0;
   try {
-    using Iterator = boost::regex_iterator<std::string_view::const_iterator>;
-    for (Iterator it(text.begin(), text.end(), pattern), end; it != end; ++it) {
-      matches.push_back(*it);
+    for (;;) {
+      const std::size_t start = common::FindTextIgnoreCase(text, pattern.chain.front().text, from);
+      if (start == common::kNotFound) break;
+      const std::size_t end = MatchEnd(text, pattern.chain, start);
+      if (end == common::kNotFound) break;
+      Match match;
+      if (boost::regex_search(text.begin() + start, text.begin() + end, match, pattern.regex,
+                              boost::match_continuous)) {
+        matches.push_back(match);
+      }
+      from = end;
     }
   } catch (const std::runtime_error&) {
     matches.clear();

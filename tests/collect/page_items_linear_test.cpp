@@ -1,0 +1,145 @@
+// The layout patterns are searched by their literal pieces first, so a page
+// full of unfinished links costs one pass instead of a backtracking search per
+// start. These tests hold that shortcut to the patterns' own results.
+#include <array>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <boost/regex.hpp>
+#include <gtest/gtest.h>
+
+#include "collect/page_items.h"
+#include "common/encoding.h"
+#include "common/gbk_text.h"
+
+namespace collect {
+namespace {
+
+using common::Gbk;
+
+struct Item {
+  std::string identifier;
+  std::string name;
+  std::string price;
+  bool operator==(const Item&) const = default;
+};
+
+// The layouts as plain regex searches over the whole region: the reference.
+std::vector<Item> ReferenceItems(const std::string& region) {
+  constexpr auto syntax = boost::regex::perl | boost::regex::icase;
+  struct Layout {
+    boost::regex item;
+    boost::regex price;
+    int id_group;
+    int name_group;
+    bool id_from_link;   // "普通": the identifier is in the link after "id="
+    bool id_before_amp;  // "新天猫": the identifier runs up to "&"
+  };
+  static const std::array<Layout, 4> layouts = {{
+      {boost::regex("<a target=\"_blank\" href=\"(.*?)\" class=\"permalink\" style=\"\">\n(.*?)\n"
+                    "\\s*</a>",
+                    syntax),
+       boost::regex("&yen;</s><strong>(.*?)</strong>\n", syntax), 1, 2, true, false},
+      {boost::regex("<a class=\"item-name\" href=\".*?id=(.*?)\" target=\"_blank\">(.*?)</a>",
+                    syntax),
+       boost::regex("<span class=\"c-price\">(.*?)</span>", syntax), 1, 2, false, false},
+      {boost::regex("<a title=\"(.*?)\"  href=\".*?id=(.*?)\" target=\"_blank\">", syntax),
+       boost::regex(Gbk("<strong>(.*?) 元</strong>"), syntax), 2, 1, false, false},
+      {boost::regex(
+           "<a class=\"item-name\"[\\s\\S]*?href=\".*?id=(.*?)\" target=\"_blank\">(.*?)</a>",
+           syntax),
+       boost::regex("<span class=\"c-price\">(.*?)</span>", syntax), 1, 2, false, true},
+  }};
+  using Iterator = boost::sregex_iterator;
+  for (const auto& layout : layouts) {
+    std::vector<boost::smatch> found(Iterator(region.begin(), region.end(), layout.item),
+                                     Iterator());
+    if (found.empty()) continue;
+    std::vector<boost::smatch> prices(Iterator(region.begin(), region.end(), layout.price),
+                                      Iterator());
+    std::vector<Item> items;
+    for (std::size_t i = 0; i < found.size(); ++i) {
+      std::string id = found[i][layout.id_group].str();
+      if (layout.id_from_link) id = common::TextBetween(id, "id=", "&");
+      if (layout.id_before_amp) id = common::TextBetween(id, "", "&");
+      if (id.empty()) continue;
+      items.push_back({id, found[i][layout.name_group].str(),
+                       i < prices.size() ? prices[i][1].str() : std::string()});
+    }
+    return items;
+  }
+  return {};
+}
+
+std::vector<Item> ItemsOf(const std::string& region) {
+  std::vector<Item> items;
+  for (const auto& item : ItemsOfRegion(region).items) {
+    items.push_back({item.identifier, item.name, item.price});
+  }
+  return items;
+}
+
+// Regions stitched from the patterns' own pieces, broken and reordered at random:
+// the shortcut must find exactly what the plain search finds.
+TEST(PageItemsLinearTest, AgreesWithThePlainPatternSearch) {
+  const std::vector<std::string> fragments = {
+      "<a target=\"_blank\" href=\"",
+      "\" class=\"permalink\" style=\"\">\n",
+      "\n",
+      " \n\t",
+      "</a>",
+      "</A>",
+      "/item.htm?id=",
+      "ID=",
+      "&",
+      "12",
+      "x",
+      Gbk("宝贝"),
+      "<a class=\"item-name\" href=\"",
+      "<A CLASS=\"item-name\"",
+      " href=\"",
+      "\" target=\"_blank\">",
+      "<a title=\"",
+      "\"  href=\"",
+      "&yen;</s><strong>",
+      "</strong>\n",
+      "<span class=\"c-price\">",
+      "</span>",
+      "<strong>",
+      Gbk(" 元</strong>"),
+      "\"",
+      " ",
+  };
+  std::mt19937 random(20261213);
+  std::uniform_int_distribution<std::size_t> pick(0, fragments.size() - 1);
+  std::uniform_int_distribution<int> length(1, 60);
+  int nonempty = 0;
+  for (int round = 0; round < 4000; ++round) {
+    std::string region;
+    for (int n = length(random); n > 0; --n) region += fragments[pick(random)];
+    ASSERT_EQ(ItemsOf(region), ReferenceItems(region)) << "region: " << region;
+    nonempty += !ReferenceItems(region).empty();
+  }
+  EXPECT_GT(nonempty, 200) << "the regions should find items often enough to compare";
+}
+
+// Thousands of link starts that never close: one pass, and the items before them stay.
+TEST(PageItemsLinearTest, UnfinishedLinksCostOnePass) {
+  const std::string closed = "<a class=\"item-name\" href=\"/item.htm?id=1\" target=\"_blank\">" +
+                             Gbk("宝贝") + "</a><span class=\"c-price\">9.90</span>";
+  const std::array<std::string, 3> unfinished = {
+      "<a class=\"item-name\" href=\"/item.htm?id=7\" targ\n",
+      "<a target=\"_blank\" href=\"/item.htm?id=7\" class=\"permalink\" style=\"\">\nx\n  \n",
+      "<a title=\"x\"  href=\"/item.htm?id=7\" tar",
+  };
+  for (const auto& filler : unfinished) {
+    SCOPED_TRACE(filler);
+    std::string region = closed;
+    while (region.size() < 2 * 1024 * 1024) region += filler;
+    EXPECT_EQ(ItemsOf(region), (std::vector<Item>{{"1", Gbk("宝贝"), "9.90"}}));
+  }
+}
+
+}  // namespace
+}  // namespace collect
