@@ -23,7 +23,14 @@ struct OpenFileRequest {
   std::string default_extension;
 };
 
-// Message boxes and file dialogs. Window thread only; each call returns when
+// The buttons of a question box.
+enum class QuestionAnswer {
+  kYes,
+  kNo,
+  kCancel,
+};
+
+// Message boxes, question boxes and file dialogs. Window thread only; each call returns when
 // the user has closed the box or dialog. Texts and paths are GBK.
 class Prompts {
  public:
@@ -31,6 +38,9 @@ class Prompts {
 
   // A box with an OK button.
   virtual void ShowMessage(std::string_view text, std::string_view title) = 0;
+  // A box with the question icon and the buttons Yes, No and Cancel, modal
+  // for the application's windows; closing it answers Cancel.
+  virtual QuestionAnswer AskQuestion(std::string_view text, std::string_view title) = 0;
   // The save dialog: the full path of the chosen file, which need not exist;
   // empty when the user cancelled.
   virtual std::optional<std::string> AskSaveFile(const SaveFileRequest& request) = 0;
