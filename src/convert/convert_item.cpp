@@ -1,0 +1,183 @@
+#include "convert/convert_item.h"
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "app/item_list.h"
+#include "app/item_list_row.h"
+#include "app/operation_log.h"
+#include "common/encoding.h"
+#include "common/ui_thread.h"
+#include "convert/description_images.h"
+#include "convert/image_job.h"
+#include "convert/item_fields.h"
+#include "convert/item_record.h"
+#include "convert/main_images.h"
+#include "convert/package_row.h"
+#include "convert/package_rows.h"
+#include "convert/run_gate.h"
+#include "convert/sales_attributes.h"
+#include "convert/text_cleanup.h"
+#include "convert/worker_context.h"
+#include "parse/xml_document.h"
+
+namespace convert {
+namespace {
+
+// The window thread as the image steps reach it. They log a line just before
+// each image they fetch, so passing the gate there keeps a paused run from
+// starting an image. Once stopped, the line is dropped, as the image steps
+// drop theirs. Only the image steps' log is built on it: a log asks for no
+// results.
+class ImageLogThread final : public common::UiThread {
+ public:
+  ImageLogThread(common::UiThread& window, const RunGate& gate) : window_(window), gate_(gate) {}
+
+  void Invoke(const std::function<void()>& fn) override {
+    if (gate_.Pass()) window_.Invoke(fn);
+  }
+  void ProcessPendingEvents() override { window_.ProcessPendingEvents(); }
+  bool IsWindowThread() const override { return window_.IsWindowThread(); }
+
+ private:
+  common::UiThread& window_;
+  const RunGate& gate_;
+};
+
+// The lines of one item, each naming the worker and the row.
+class ItemLines {
+ public:
+  ItemLines(app::OperationLog& log, int worker, int row_number, int total_items)
+      : log_(log),
+        worker_(common::Gbk("线程：") + std::to_string(worker)),
+        of_total_(std::to_string(row_number) + "/" + std::to_string(total_items)),
+        row_(std::to_string(row_number)) {}
+
+  void Started(std::string_view item_name) const {
+    log_.AppendLogLine(worker_ + common::Gbk("  开始下载 第：") + of_total_ +
+                       common::Gbk(" 个宝贝:") + std::string(item_name) + "\r\n");
+  }
+  // `verb` before the row, `what` after it (UTF-8).
+  void Step(const char* verb, const char* what) const {
+    log_.AppendLogLine(worker_ + common::Gbk(verb) + of_total_ + common::Gbk(what));
+  }
+  void Retrying() const {
+    log_.AppendLogLine(worker_ + common::Gbk("  第") + row_ +
+                       common::Gbk("个宝贝下载失败！正在重试！\r\n"));
+  }
+  void GaveUp() const {
+    log_.AppendLogLine(
+        worker_ + common::Gbk("  第") + row_ +
+        common::Gbk("个宝贝下载失败！####################请联系工具开始页下方的在线客服！\r\n"));
+  }
+  void Done() const {
+    log_.AppendLogLine(" " + worker_ + common::Gbk(" 第：") + of_total_ +
+                       common::Gbk(" 个宝贝 下载完成！\r\n"));
+  }
+
+ private:
+  app::OperationLog& log_;
+  std::string worker_;
+  std::string of_total_;
+  std::string row_;
+};
+
+void AdvanceCursor(WorkerContext& context, int pairs) {
+  if (context.credential_cursor >= pairs) context.credential_cursor = 0;
+  ++context.credential_cursor;
+}
+
+// An error answer of the item service carries a "msg" under its root.
+bool IsErrorAnswer(const parse::XmlDocument& document) {
+  return !document.TextAt("@1/msg").empty();
+}
+
+// Asks for the item with the pair under the cursor and loads the answer.
+// False when the run was stopped before or during the request.
+bool RequestItem(WorkerContext& context, const std::string& item_id,
+                 const ConvertEnvironment& environment) {
+  if (!environment.gate.Pass()) return false;
+  // Without a pair nothing can be asked: the empty answer fails the item.
+  if (environment.credentials.empty()) {
+    context.document.Load({});
+    return true;
+  }
+  const app::Credential& pair =
+      environment.credentials[static_cast<std::size_t>(context.credential_cursor - 1)];
+  const std::string answer = net::ItemApiClient(item_id, pair.key, pair.secret, environment.hosts,
+                                                environment.gate.StopToken());
+  if (environment.gate.StopRequested()) return false;
+  context.document.Load(answer);
+  return true;
+}
+
+}  // namespace
+
+void ConvertItem(WorkerContext& context, int row_number, const ConvertEnvironment& environment) {
+  const int pairs = static_cast<int>(environment.credentials.size());
+  AdvanceCursor(context, pairs);
+  context.last_row_number = row_number;
+  const int row = row_number - 1;
+  app::OperationLog log(environment.ui_thread, environment.log_control);
+  const ItemLines lines(log, context.worker_number, row_number, environment.total_items);
+  const std::string item_id = environment.item_list.CellText(row, app::kIdColumn);
+  lines.Started(environment.item_list.CellText(row, app::kNameColumn));
+
+  if (!RequestItem(context, item_id, environment)) return;
+  // The first retry takes the pair after the one that failed; after one retry
+  // per pair the item goes on with the answer it has.
+  for (int tries = 1; IsErrorAnswer(context.document); ++tries) {
+    AdvanceCursor(context, pairs);
+    if (!RequestItem(context, item_id, environment)) return;
+    lines.Retrying();
+    if (tries >= pairs) {
+      context.credential_cursor = 0;
+      if (IsErrorAnswer(context.document)) lines.GaveUp();
+      break;
+    }
+  }
+
+  lines.Step("  开始获取 第：", " 个宝贝   基本信息！\r\n");
+  ItemRecord record = ReadItemFields(context.document, item_id, environment.options);
+  record.title = CleanTitle(record.title);
+  ReadSalesAttributes(context.document, environment.options, record);
+  record.subtitle = ReadSellingPoint(context.document);
+  lines.Step("  获取成功 第：", " 个宝贝   基本信息！\r\n");
+  lines.Step("  开始获取 第：", "  个宝贝   描述信息！\r\n");
+  ReadDescriptions(context.document, record);
+  lines.Step("  成功获取 第：", "  个宝贝   描述信息！\r\n");
+
+  ImageLogThread image_thread(environment.ui_thread, environment.gate);
+  app::OperationLog image_log(image_thread, environment.log_control);
+  const ImageJob job{.log = image_log,
+                     .image_folder = environment.image_folder,
+                     .title = record.title,
+                     .num_id = record.num_id,
+                     .row_number = row_number,
+                     .total_items = environment.total_items,
+                     .worker_number = context.worker_number,
+                     .stop = environment.gate.StopToken()};
+  const app::Settings settings = environment.settings();
+  DescriptionTexts texts =
+      DownloadDescriptionImages({std::move(record.description), std::move(record.wireless_desc)},
+                                settings, context.pattern, job);
+  record.description = std::move(texts.description);
+  record.wireless_desc = std::move(texts.wireless_desc);
+  record.picture = DownloadMainImages(context.document, job, settings.package_format);
+  record.picture += DownloadSalesAttributeImages(context.document, job, environment.options);
+  if (environment.gate.StopRequested()) return;
+
+  if (!record.title.empty()) {
+    const int package_format = environment.settings().package_format;
+    if (!environment.rows.AppendRow(
+            BuildPackageRow(record, package_format, environment.mall_host))) {
+      return;
+    }
+    environment.item_list.SelectRow(row);
+  }
+  lines.Done();
+}
+
+}  // namespace convert

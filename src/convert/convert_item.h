@@ -1,0 +1,51 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "app/credential_list.h"
+#include "app/settings.h"
+#include "net/item_api_client.h"
+
+namespace common {
+class UiThread;
+}
+
+namespace app {
+class ItemList;
+class LogControl;
+}  // namespace app
+
+namespace convert {
+
+class LiveOptions;
+class PackageRows;
+class RunGate;
+struct WorkerContext;
+
+// What every worker of a run shares. Everything referred to outlives the run.
+struct ConvertEnvironment {
+  common::UiThread& ui_thread;
+  app::ItemList& item_list;
+  app::LogControl& log_control;  // the operation log's control
+  const LiveOptions& options;
+  std::function<app::Settings()> settings;  // as held in memory at the moment of use
+  const app::CredentialList& credentials;
+  net::ItemServiceHosts hosts;
+  std::string mall_host;
+  PackageRows& rows;
+  RunGate& gate;
+  int total_items = 0;
+  std::string image_folder;  // GBK, without a final separator
+};
+
+// Converts the item of list row `row_number` (from 1): asks the item service
+// with the worker's next credential pair, retrying with the following pairs
+// while the answer is an error answer (at most once per pair), reads and
+// cleans the item, downloads its description, main and sales-attribute images,
+// and, when it has a title, appends its package row and selects its list row.
+// Logs each step. The gate is passed before each request and image; a stop
+// abandons the item: nothing more of it is logged, appended or selected.
+void ConvertItem(WorkerContext& context, int row_number, const ConvertEnvironment& environment);
+
+}  // namespace convert

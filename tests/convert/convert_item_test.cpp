@@ -1,0 +1,378 @@
+// One item's conversion against the market's item service and image servers.
+#include "convert/convert_item.h"
+
+#include <algorithm>
+#include <condition_variable>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "app/headless_item_list_control.h"
+#include "app/headless_text_control.h"
+#include "app/item_list.h"
+#include "app/option_controls.h"
+#include "common/encoding.h"
+#include "common/gbk_text.h"
+#include "convert/package_rows.h"
+#include "convert/run_gate.h"
+#include "convert/worker_context.h"
+#include "convert_fixture.h"
+#include "market/image_routes.h"
+#include "market/item_answer.h"
+#include "market/item_catalog.h"
+#include "market/item_credentials.h"
+#include "market/item_service.h"
+#include "market/server.h"
+#include "net/cookie_jar.h"
+#include "temp_folder.h"
+
+namespace convert {
+namespace {
+
+using common::Gbk;
+using market::KeyBehaviour;
+
+constexpr const char* kKnownItem = "523000000000";  // one main image, no description images
+constexpr const char* kUnknownItem = "1";           // every pair gets an error answer
+constexpr int kWorker = 2;
+
+class TestRows final : public PackageRows {
+ public:
+  bool AppendRow(std::string_view row) override {
+    std::lock_guard lock(mutex_);
+    rows_.emplace_back(row);
+    return true;
+  }
+  std::vector<std::string> Rows() {
+    std::lock_guard lock(mutex_);
+    return rows_;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::vector<std::string> rows_;
+};
+
+// Requests for one path are held until the test lets them go, or stopped.
+class HeldPath {
+ public:
+  market::Response Hold() {
+    std::unique_lock lock(mutex_);
+    arrived_ = true;
+    changed_.notify_all();
+    changed_.wait(lock, [this] { return released_; });
+    market::Response response;
+    response.stall = true;  // a client still waiting gets nothing
+    return response;
+  }
+  void AwaitArrival() {
+    std::unique_lock lock(mutex_);
+    ASSERT_TRUE(changed_.wait_for(lock, std::chrono::seconds(30), [this] { return arrived_; }));
+  }
+  void Release() {
+    std::lock_guard lock(mutex_);
+    released_ = true;
+    changed_.notify_all();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool arrived_ = false;
+  bool released_ = false;
+};
+
+// Pairs whose keys are "1000000" and their 1-based number, all for the gateway.
+market::CredentialTable MarketPairs(const std::vector<KeyBehaviour>& behaviours) {
+  market::CredentialTable table;
+  for (std::size_t k = 0; k < behaviours.size(); ++k) {
+    const std::string number = std::to_string(k + 1);
+    table.push_back({"1000000" + number, std::string(31, 'a') + number, behaviours[k]});
+  }
+  return table;
+}
+
+class ConvertItemTest : public ConvertTest {
+ protected:
+  void SetUp() override {
+    net::ConfigureCookieJar({});
+    market::AddImageRoutes(market_);
+    ASSERT_TRUE(market_.Start());
+    CheckRadio(app::OptionRadioButton::kFormat5);
+    std::filesystem::create_directories(temp_.Path() / "csv1");
+  }
+  void TearDown() override {
+    for (const auto& held : held_) held->Release();
+  }
+
+  void UseItemService(const std::vector<KeyBehaviour>& behaviours) {
+    const market::CredentialTable table = MarketPairs(behaviours);
+    market::AddItemServiceRoutes(market_, table);
+    for (const auto& pair : table) credentials_.push_back({pair.key, pair.secret});
+  }
+  // The gateway answers with this item, whatever was asked.
+  void ServeItem(const market::CatalogItem& item) {
+    credentials_ = {{market::kGatewayKey, market::kGatewaySecret}};
+    market_.Route(market::kGatewayPath, [this, item](const market::Request&) {
+      return market::Response::Ok(market::ItemAnswer(item, market_.BaseUrl()),
+                                  market::ItemAnswerContentType(item.encoding));
+    });
+  }
+  HeldPath& HoldPath(const std::string& path) {
+    auto held = held_.emplace_back(std::make_shared<HeldPath>());
+    market_.Route(path, [held](const market::Request&) { return held->Hold(); });
+    return *held;
+  }
+
+  void AddRow(const std::string& id) { item_list_.AppendRow({Gbk("宝贝") + id, "9.90", "", id}); }
+  ConvertEnvironment Environment(int total_items) {
+    const std::string host = "127.0.0.1:" + std::to_string(market_.Port());
+    return {.ui_thread = ui_thread_,
+            .item_list = item_list_,
+            .log_control = log_control_,
+            .options = options_,
+            .settings = [this] { return settings_; },
+            .credentials = credentials_,
+            .hosts = {host, host, host},
+            .mall_host = "detail.tmall.com",
+            .rows = rows_,
+            .gate = gate_,
+            .total_items = total_items,
+            .image_folder = common::TextFromPath(ImageFolder())};
+  }
+  std::filesystem::path ImageFolder() const { return temp_.Path() / "csv1"; }
+
+  // The pairs of the item requests, by their 1-based number, in order.
+  std::vector<int> PairsUsed() const {
+    std::vector<int> used;
+    for (const market::Request& request : market_.Recorded()) {
+      if (request.Path() != market::kGatewayPath) continue;
+      const std::string key = request.QueryValue("app_key").value_or("");
+      used.push_back(key.empty() ? 0 : key.back() - '0');
+    }
+    return used;
+  }
+  std::vector<std::string> Paths() const {
+    std::vector<std::string> paths;
+    for (const market::Request& request : market_.Recorded()) paths.push_back(request.Path());
+    return paths;
+  }
+  std::vector<int> Selected() {
+    return ui_thread_.Call([this] { return list_control_.SelectedRows(); });
+  }
+
+  market::Server market_;
+  app::TempFolder temp_;
+  app::HeadlessItemListControl list_control_;
+  app::HeadlessTextControl count_label_;
+  app::ItemList item_list_{ui_thread_, list_control_, count_label_};
+  app::CredentialList credentials_;
+  app::Settings settings_{.desc_image_mode = 0, .desc_image_failure = 1, .package_format = 5};
+  TestRows rows_;
+  RunGate gate_;
+  std::vector<std::shared_ptr<HeldPath>> held_;
+};
+
+// "线程：2" + text + "\r\n" after the stamp, for the lines L1 to L7.
+std::string Line(const std::string& text) { return Stamp() + Gbk("线程：2") + text + "\r\n"; }
+
+TEST_F(ConvertItemTest, RotatesPairsPerWorkerAndRetriesErrorAnswersOncePerPair) {
+  struct Case {
+    const char* name;
+    std::vector<KeyBehaviour> pairs;
+    std::vector<std::string> items;
+    std::vector<int> pairs_used;
+    int retries;  // L2 lines
+    int gave_up;  // L3 lines
+    std::size_t succeeded;
+  };
+  constexpr auto kOk = KeyBehaviour::kAnswers;
+  constexpr auto kFails = KeyBehaviour::kFails;
+  const Case cases[] = {
+      {"each item takes the next pair, the fourth the first again",
+       {kOk, kOk, kOk},
+       {kKnownItem, kKnownItem, kKnownItem, kKnownItem},
+       {1, 2, 3, 1},
+       0,
+       0,
+       4},
+      {"an error answer is retried with the next pair, the next item starts over",
+       {kOk, kFails, kOk},
+       {kKnownItem, kKnownItem, kKnownItem},
+       {1, 2, 3, 1},
+       1,
+       0,
+       3},
+      {"an item every pair refuses is asked N + 1 times and fails",
+       {kOk, kOk, kOk},
+       {kKnownItem, kUnknownItem, kKnownItem},
+       {1, 2, 3, 1, 2, 1},
+       3,
+       1,
+       2},
+      {"one pair that fails is asked twice", {kFails}, {kKnownItem}, {1, 1}, 1, 1, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    market_.ClearRecorded();
+    credentials_.clear();
+    UseItemService(c.pairs);
+    item_list_.ClearList();
+    for (const std::string& id : c.items) AddRow(id);
+    const std::size_t rows_before = rows_.Rows().size();
+    const std::string log_before = LogText();
+
+    WorkerContext context(kWorker);
+    const ConvertEnvironment environment = Environment(static_cast<int>(c.items.size()));
+    for (int n = 1; n <= static_cast<int>(c.items.size()); ++n)
+      ConvertItem(context, n, environment);
+
+    EXPECT_EQ(PairsUsed(), c.pairs_used);
+    const std::string log = LogText().substr(log_before.size());
+    EXPECT_EQ(common::SplitText(log, Gbk("正在重试")).size() - 1, std::size_t(c.retries));
+    EXPECT_EQ(common::SplitText(log, Gbk("请联系")).size() - 1, std::size_t(c.gave_up));
+    EXPECT_EQ(rows_.Rows().size() - rows_before, c.succeeded);
+  }
+}
+
+TEST_F(ConvertItemTest, LogsEveryLineOfAFailedItemExactly) {
+  UseItemService({KeyBehaviour::kFails});
+  for (const char* id : {"11", "12", "13"}) AddRow(id);
+  WorkerContext context(kWorker);
+
+  ConvertItem(context, 3, Environment(4));
+
+  const std::string of = "3/4";
+  EXPECT_EQ(
+      LogText(),
+      Line(Gbk("  开始下载 第：") + of + Gbk(" 个宝贝:宝贝13")) +
+          Line(Gbk("  第3个宝贝下载失败！正在重试！")) +
+          Line(Gbk("  第3个宝贝下载失败！####################请联系工具开始页下方的在线客服！")) +
+          Line(Gbk("  开始获取 第：") + of + Gbk(" 个宝贝   基本信息！")) +
+          Line(Gbk("  获取成功 第：") + of + Gbk(" 个宝贝   基本信息！")) +
+          Line(Gbk("  开始获取 第：") + of + Gbk("  个宝贝   描述信息！")) +
+          Line(Gbk("  成功获取 第：") + of + Gbk("  个宝贝   描述信息！")) + Stamp() +
+          Gbk("  开始下载 第：") + of + Gbk("  个宝贝   宝贝主图数据！\r\n") + Stamp() +
+          Gbk("  下载完毕 第：") + of + Gbk("  个宝贝   宝贝主图数据！\r\n") + Stamp() +
+          Gbk("  开始下载 第：") + of + Gbk("  个宝贝   销售属性图片数据！\r\n") + Stamp() +
+          Gbk("  下载完毕 第：") + of + Gbk("  个宝贝   销售属性图片数据！\r\n") + Stamp() +
+          Gbk(" 线程：2 第：") + of + Gbk(" 个宝贝 下载完成！\r\n"));
+  EXPECT_TRUE(rows_.Rows().empty());
+  EXPECT_TRUE(Selected().empty());
+}
+
+TEST_F(ConvertItemTest, AsksThenFetchesDescriptionMainAndSalesAttributeImagesInOrder) {
+  const market::CatalogItem& item = *market::FindCatalogItem("522380265102");
+  UseItemService({KeyBehaviour::kAnswers});
+  settings_.desc_image_mode = 1;
+  AddRow("1");
+  AddRow(item.num_iid);
+  ui_thread_.Invoke([this] { list_control_.SelectRow(0); });
+  WorkerContext context(kWorker);
+
+  ConvertItem(context, 2, Environment(2));
+
+  // The description's images in the order they stand, then the mobile one's.
+  std::vector<std::string> expected = {
+      market::kGatewayPath, "/img/imgextra/taobao/i1/522380265102_d1.jpg",
+      "/img/imgextra/taobao/i2/522380265102_d2.jpg", "/img/imgextra/taobao/i1/522380265102_w1.jpg"};
+  for (const auto* images : {&item.item_imgs, &item.prop_imgs}) {
+    for (const market::CatalogImage& image : *images) expected.push_back(image.path);
+  }
+  EXPECT_EQ(Paths(), expected);
+
+  // The lines of the steps, in order, without the image lines of each group.
+  std::vector<std::string> steps;
+  for (const std::string& line : common::SplitText(LogText(), "\r\n")) {
+    const std::string message = line.substr(std::min(line.size(), Stamp().size()));
+    if (!common::ContainsText(message, Gbk("正在下载 第："))) steps.push_back(message);
+  }
+  const std::string of = "2/2";
+  const std::string desc_image = Gbk(" 线程：2  正在下载第:") + of + Gbk(" 个宝贝 描述图片 ");
+  EXPECT_EQ(steps, (std::vector<std::string>{
+                       Gbk("线程：2  开始下载 第：") + of + Gbk(" 个宝贝:宝贝") + item.num_iid,
+                       Gbk("线程：2  开始获取 第：") + of + Gbk(" 个宝贝   基本信息！"),
+                       Gbk("线程：2  获取成功 第：") + of + Gbk(" 个宝贝   基本信息！"),
+                       Gbk("线程：2  开始获取 第：") + of + Gbk("  个宝贝   描述信息！"),
+                       Gbk("线程：2  成功获取 第：") + of + Gbk("  个宝贝   描述信息！"),
+                       desc_image + "1/2",
+                       desc_image + "2/2",
+                       desc_image + "1/1",
+                       Gbk("  开始下载 第：") + of + Gbk("  个宝贝   宝贝主图数据！"),
+                       Gbk("  下载完毕 第：") + of + Gbk("  个宝贝   宝贝主图数据！"),
+                       Gbk("  开始下载 第：") + of + Gbk("  个宝贝   销售属性图片数据！"),
+                       Gbk("  下载完毕 第：") + of + Gbk("  个宝贝   销售属性图片数据！"),
+                       Gbk(" 线程：2 第：") + of + Gbk(" 个宝贝 下载完成！"),
+                       "",
+                   }));
+  ASSERT_EQ(rows_.Rows().size(), 1u);
+  EXPECT_TRUE(rows_.Rows().front().ends_with("\r\n"));
+  EXPECT_EQ(Selected(), (std::vector<int>{0, 1}));
+}
+
+TEST_F(ConvertItemTest, ItemWithoutTitleFailsButKeepsItsImages) {
+  struct Case {
+    const char* name;
+    const char* title;
+  };
+  const Case cases[] = {{"no title element", ""}, {"a title the clean-up empties", "amp;"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    market::CatalogItem item = *market::FindCatalogItem("522380265102");
+    item.title = c.title;
+    ServeItem(item);
+    item_list_.ClearList();
+    AddRow(item.num_iid);
+    std::filesystem::remove_all(ImageFolder());
+    std::filesystem::create_directories(ImageFolder());
+    WorkerContext context(kWorker);
+
+    ConvertItem(context, 1, Environment(1));
+
+    std::size_t image_files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(ImageFolder())) {
+      image_files += entry.path().extension() == ".tbi" ? 1 : 0;
+    }
+    EXPECT_EQ(image_files, item.item_imgs.size() + item.prop_imgs.size());
+    EXPECT_TRUE(rows_.Rows().empty());
+    EXPECT_TRUE(Selected().empty());
+    EXPECT_TRUE(LogText().ends_with(Gbk(" 线程：2 第：1/1 个宝贝 下载完成！\r\n")));
+  }
+}
+
+TEST_F(ConvertItemTest, StopAbandonsTheItemAtOnce) {
+  const market::CatalogItem& item = *market::FindCatalogItem(kKnownItem);
+  struct Case {
+    const char* name;
+    std::string held_path;
+  };
+  const Case cases[] = {{"during the item request", market::kGatewayPath},
+                        {"during a main image", item.item_imgs.front().path}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    UseItemService({KeyBehaviour::kAnswers});
+    HeldPath& held = HoldPath(c.held_path);
+    item_list_.ClearList();
+    AddRow(item.num_iid);
+    gate_.Reset();
+    WorkerContext context(kWorker);
+    const ConvertEnvironment environment = Environment(1);
+    std::jthread worker([&] { ConvertItem(context, 1, environment); });
+
+    held.AwaitArrival();
+    gate_.Stop();
+    worker.join();
+
+    EXPECT_TRUE(rows_.Rows().empty());
+    EXPECT_TRUE(Selected().empty());
+    EXPECT_FALSE(common::ContainsText(LogText(), Gbk("下载完成")));
+  }
+}
+
+}  // namespace
+}  // namespace convert
