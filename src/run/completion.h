@@ -1,0 +1,41 @@
+#pragma once
+
+#include <string>
+
+namespace run {
+
+// What a run that ended with a package produced: what the completion window
+// "复制完成！" shows.
+struct Completion {
+  int total_items = 0;
+  int succeeded = 0;
+  int failed = 0;             // items that failed, were in progress or were never taken
+  std::string output_folder;  // GBK, ending with its separator: "打开生成数据包的文件夹" opens it
+  std::string package_path;  // GBK: where the package file was written
+  bool package_written = false;
+
+  bool operator==(const Completion&) const = default;
+};
+
+// The completion window's texts (GBK).
+struct CompletionLabels {
+  std::string total;                 // "透明标签4": "下载总数： " and the number
+  std::string succeeded;             // "透明标签2": "成功下载： " and the number
+  std::string failed;                // "透明标签3": "下载失败： " and the number
+  bool show_failure_button = false;  // "点击查看为什么会失败！", when something failed
+
+  bool operator==(const CompletionLabels&) const = default;
+};
+
+CompletionLabels LabelsOf(const Completion& completion);
+
+// The completion window. Window thread only.
+class CompletionWindow {
+ public:
+  virtual ~CompletionWindow() = default;
+
+  // Opens the window, not modal, with its labels filled; returns once it is open.
+  virtual void Open(const Completion& completion) = 0;
+};
+
+}  // namespace run

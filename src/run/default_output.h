@@ -1,0 +1,27 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "app/output_path.h"
+
+namespace run {
+
+// The desktop folder as `xdg-user-dir DESKTOP` finds it: XDG_DESKTOP_DIR in
+// user-dirs.dirs under $XDG_CONFIG_HOME (~/.config when unset), else
+// ~/Desktop. The window asks its toolkit instead.
+std::filesystem::path XdgDesktopFolder();
+
+// Where a run writes its package when no path was chosen.
+struct DefaultOutput {
+  std::string package_path;  // GBK: the save-path box shows it
+  app::OutputTarget target;
+};
+
+// The folder "岚栖阁生成数据包" on the desktop, created when missing (with the
+// desktop itself, which a fresh Linux account may lack), and in it the package
+// file "csv" + SecondStamp() + ".csv". A failure to create is not reported:
+// writing the package then fails and says so.
+DefaultOutput MakeDefaultOutput(const std::filesystem::path& desktop);
+
+}  // namespace run

@@ -1,0 +1,213 @@
+#include "run/run_controller.h"
+
+#include <string>
+#include <system_error>
+#include <utility>
+
+#include "app/edit_control.h"
+#include "app/item_list_control.h"
+#include "app/item_list_row.h"
+#include "app/label_control.h"
+#include "app/main_window_controls.h"
+#include "app/prompts.h"
+#include "app/settings_controls.h"
+#include "common/encoding.h"
+#include "common/ui_thread.h"
+#include "convert/hyperlink_mode.h"
+#include "convert/package_file.h"
+#include "convert/worker_context.h"
+#include "run/run_controls.h"
+
+namespace run {
+namespace {
+
+std::string RunEndLine(int worker_number, int last_row_number, const RunResults& results) {
+  return common::Gbk("  线程：") + std::to_string(worker_number) + common::Gbk(" 第：") +
+         std::to_string(last_row_number) + "/" + std::to_string(results.total_items) +
+         common::Gbk(" 个宝贝 下载完成！成功： ") + std::to_string(results.succeeded) +
+         common::Gbk(" 失败：") + std::to_string(results.failed) +
+         common::Gbk(" 正在写文件...\r\n");
+}
+
+}  // namespace
+
+RunController::RunController(RunEnvironment environment)
+    : environment_(std::move(environment)),
+      item_list_(environment_.ui_thread, environment_.window.ItemListPort(),
+                 environment_.window.CountLabelPort()),
+      log_(environment_.ui_thread, environment_.window.OperationLogPort()),
+      options_(environment_.ui_thread, environment_.settings_controls) {}
+
+RunController::~RunController() {
+  if (state_.BeginStop()) {
+    JoinWorkers();
+    state_.End(std::nullopt);
+  }
+  WaitUntilIdle();
+}
+
+bool RunController::StartRun() {
+  return environment_.ui_thread.Call([this] { return Start(); });
+}
+
+void RunController::TogglePause() {
+  environment_.ui_thread.Invoke([this] {
+    RunControls& controls = environment_.controls;
+    if (controls.PauseButtonCaption() == PauseCaption()) {
+      state_.Gate().Pause();
+      controls.SetPauseButtonCaption(ResumeCaption());
+    } else {
+      state_.Gate().Resume();
+      controls.SetPauseButtonCaption(PauseCaption());
+    }
+  });
+}
+
+void RunController::StopRun() {
+  environment_.ui_thread.Invoke([this] {
+    if (state_.Progress().phase != RunPhase::kRunning) return;
+    const app::QuestionAnswer answer = environment_.prompts.AskQuestion(
+        common::Gbk("点< 是 >---中止并将已完成的宝贝生成数据包！\r\n\r\n点< 否 >---直接中止！"
+                    "\r\n\r\n点<取消>---不中止返回继续处理！"),
+        common::Gbk("是否将已完成的宝贝生成数据包！"));
+    // The workers go on while the box is open; the last may begin to finish.
+    if (answer == app::QuestionAnswer::kCancel || !state_.BeginStop()) return;
+    JoinWorkers();
+    if (answer == app::QuestionAnswer::kYes) {
+      RunResults results = state_.TakeResults();
+      convert::ApplyHyperlinkMode(results.rows, options_, log_);
+      WritePackage(results);
+    } else {
+      ShowControlsRunning(false);
+      state_.End(std::nullopt);
+    }
+  });
+}
+
+void RunController::SetOutputTarget(app::OutputTarget target) {
+  state_.SetTarget(std::move(target));
+}
+
+RunProgress RunController::Progress() const { return state_.Progress(); }
+
+RunProgress RunController::AwaitProgress(const std::function<bool(const RunProgress&)>& done,
+                                         std::chrono::milliseconds timeout) {
+  return state_.AwaitProgress(environment_.ui_thread, done, timeout);
+}
+
+std::optional<Completion> RunController::WaitUntilIdle() {
+  state_.AwaitIdle(environment_.ui_thread);
+  JoinWorkers();
+  return state_.LastCompletion();
+}
+
+bool RunController::Start() {
+  app::ItemListControl& list = environment_.window.ItemListPort();
+  if (state_.Progress().phase != RunPhase::kIdle || list.RowCount() == 0) return false;
+  app::EditControl& save_path_box = environment_.settings_controls.SavePathBoxPort();
+  if (save_path_box.Text() == app::SavePathHint()) {
+    DefaultOutput output = MakeDefaultOutput(environment_.desktop_folder());
+    save_path_box.SetText(output.package_path);
+    state_.SetTarget(std::move(output.target));
+  }
+  if (list.RowCount() > kMaxRunItems) {
+    environment_.prompts.ShowMessage(
+        common::Gbk("每次采集数量不超过1000个，如超过，请按帮助拆分为几次分别采集！"),
+        common::Gbk("提示"));
+    return false;
+  }
+  for (int row = list.RowCount() - 1; row >= 0; --row) {
+    if (list.Cell(row, app::kIdColumn).empty()) list.RemoveRow(row);
+  }
+  const int total_items = list.RowCount();
+  log_.AppendLogLine(common::Gbk("  去除空ID宝贝【实际宝贝数量为") + std::to_string(total_items) +
+                     common::Gbk("  个宝贝】\r\n"));
+  environment_.window.CountLabelPort().SetText(std::to_string(total_items));
+
+  JoinWorkers();  // the last run's, which have ended
+  if (!state_.Begin(total_items)) return false;
+  const app::OutputTarget target = state_.Target();
+  const std::string image_folder = target.folder + target.package_name;
+  std::error_code ignored;
+  std::filesystem::create_directory(common::PathFromText(image_folder), ignored);
+  conversion_ = std::make_unique<convert::ConvertEnvironment>(convert::ConvertEnvironment{
+      .ui_thread = environment_.ui_thread,
+      .item_list = item_list_,
+      .log_control = environment_.window.OperationLogPort(),
+      .options = options_,
+      .settings = environment_.settings,
+      .credentials = environment_.credentials,
+      .hosts = {environment_.endpoints.gateway_host, environment_.endpoints.proxy_a_host,
+                environment_.endpoints.proxy_b_host},
+      .mall_host = environment_.endpoints.mall_host,
+      .rows = state_,
+      .gate = state_.Gate(),
+      .total_items = total_items,
+      .image_folder = image_folder});
+  {
+    std::lock_guard lock(workers_mutex_);
+    for (int worker_number = 1; worker_number <= kWorkerCount; ++worker_number) {
+      workers_.emplace_back([this, worker_number] { RunWorker(worker_number); });
+    }
+  }
+  ShowControlsRunning(true);
+  return true;
+}
+
+void RunController::RunWorker(int worker_number) {
+  {
+    convert::WorkerContext context(worker_number);
+    while (state_.Gate().Pass()) {
+      const std::optional<int> row_number = state_.ClaimRow();
+      if (!row_number) break;
+      convert::ConvertItem(context, *row_number, *conversion_);
+      state_.CountConverted();
+    }
+    if (state_.LeaveLoop()) FinishRun(worker_number, context.last_row_number);
+  }
+  state_.EndWorker();
+}
+
+void RunController::FinishRun(int worker_number, int last_row_number) {
+  RunResults results = state_.TakeResults();
+  convert::ApplyHyperlinkMode(results.rows, options_, log_);
+  log_.AppendLogLine(RunEndLine(worker_number, last_row_number, results));
+  WritePackage(results);
+}
+
+void RunController::WritePackage(const RunResults& results) {
+  common::UiThread& ui_thread = environment_.ui_thread;
+  app::EditControl& save_path_box = environment_.settings_controls.SavePathBoxPort();
+  const std::string path = ui_thread.Call([&] { return save_path_box.Text(); });
+  const bool written =
+      convert::WritePackageFile(results.rows, environment_.settings().package_format, path, log_);
+  // The next run builds a new default path unless the user chooses one again.
+  ui_thread.Invoke([&] { save_path_box.SetText(app::SavePathHint()); });
+  item_list_.DeleteSelectedRows();
+  const Completion completion{.total_items = results.total_items,
+                              .succeeded = results.succeeded,
+                              .failed = results.failed,
+                              .output_folder = state_.Target().folder,
+                              .package_path = path,
+                              .package_written = written};
+  ui_thread.Invoke([&] { environment_.completion_window.Open(completion); });
+  ShowControlsRunning(false);
+  state_.End(completion);
+}
+
+void RunController::ShowControlsRunning(bool running) {
+  environment_.ui_thread.Invoke([&] { ShowRunning(environment_.controls, running); });
+}
+
+// Workers may be waiting for the window, so their end is awaited with the
+// window's calls running; then the joins return at once.
+void RunController::JoinWorkers() {
+  state_.AwaitWorkersEnded(environment_.ui_thread);
+  std::vector<std::jthread> ended;
+  {
+    std::lock_guard lock(workers_mutex_);
+    ended.swap(workers_);
+  }
+}
+
+}  // namespace run

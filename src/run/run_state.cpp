@@ -1,0 +1,166 @@
+#include "run/run_state.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "common/ui_thread.h"
+
+namespace run {
+namespace {
+
+// How often a wait on the window thread runs the window's pending calls.
+constexpr std::chrono::milliseconds kWindowPump{10};
+
+}  // namespace
+
+bool RunState::Begin(int total_items) {
+  std::lock_guard lock(mutex_);
+  if (phase_ != RunPhase::kIdle || live_workers_ != 0) return false;
+  phase_ = RunPhase::kRunning;
+  total_items_ = total_items;
+  claimed_rows_ = 0;
+  converted_ = 0;
+  succeeded_ = 0;
+  failed_ = 0;
+  finished_workers_ = 0;
+  live_workers_ = kWorkerCount;
+  package_rows_.clear();
+  completion_.reset();
+  gate_.Reset();
+  changed_.notify_all();
+  return true;
+}
+
+std::optional<int> RunState::ClaimRow() {
+  std::lock_guard lock(mutex_);
+  if (phase_ != RunPhase::kRunning || claimed_rows_ >= total_items_) return std::nullopt;
+  ++claimed_rows_;
+  changed_.notify_all();
+  return claimed_rows_;
+}
+
+bool RunState::AppendRow(std::string_view row) {
+  std::lock_guard lock(mutex_);
+  if (phase_ != RunPhase::kRunning) return false;
+  package_rows_ += row;
+  ++succeeded_;
+  changed_.notify_all();
+  return true;
+}
+
+void RunState::CountConverted() {
+  std::lock_guard lock(mutex_);
+  if (phase_ != RunPhase::kRunning) return;
+  ++converted_;
+  changed_.notify_all();
+}
+
+bool RunState::LeaveLoop() {
+  std::lock_guard lock(mutex_);
+  ++finished_workers_;
+  if (finished_workers_ != kWorkerCount || phase_ != RunPhase::kRunning) return false;
+  phase_ = RunPhase::kFinishing;
+  changed_.notify_all();
+  return true;
+}
+
+void RunState::EndWorker() {
+  // Notified under the lock: once the last worker has ended, a waiter may
+  // destroy the state.
+  std::lock_guard lock(mutex_);
+  --live_workers_;
+  changed_.notify_all();
+}
+
+bool RunState::BeginStop() {
+  std::lock_guard lock(mutex_);
+  if (phase_ != RunPhase::kRunning) return false;
+  phase_ = RunPhase::kStopping;
+  gate_.Stop();
+  changed_.notify_all();
+  return true;
+}
+
+RunResults RunState::TakeResults() {
+  std::lock_guard lock(mutex_);
+  failed_ = total_items_ - succeeded_;
+  return {std::exchange(package_rows_, {}), total_items_, succeeded_, failed_};
+}
+
+void RunState::End(std::optional<Completion> completion) {
+  std::lock_guard lock(mutex_);
+  phase_ = RunPhase::kIdle;
+  completion_ = std::move(completion);
+  changed_.notify_all();
+}
+
+void RunState::AwaitWorkersEnded(common::UiThread& ui_thread) {
+  Await(
+      ui_thread, [this] { return live_workers_ == 0; }, std::nullopt);
+}
+
+void RunState::AwaitIdle(common::UiThread& ui_thread) {
+  Await(
+      ui_thread, [this] { return phase_ == RunPhase::kIdle && live_workers_ == 0; }, std::nullopt);
+}
+
+RunProgress RunState::AwaitProgress(common::UiThread& ui_thread,
+                                    const std::function<bool(const RunProgress&)>& done,
+                                    std::chrono::milliseconds timeout) {
+  Await(
+      ui_thread, [&] { return done(ProgressLocked()); },
+      std::chrono::steady_clock::now() + timeout);
+  return Progress();
+}
+
+RunProgress RunState::Progress() const {
+  std::lock_guard lock(mutex_);
+  return ProgressLocked();
+}
+
+std::optional<Completion> RunState::LastCompletion() const {
+  std::lock_guard lock(mutex_);
+  return completion_;
+}
+
+app::OutputTarget RunState::Target() const {
+  std::lock_guard lock(mutex_);
+  return target_;
+}
+
+void RunState::SetTarget(app::OutputTarget target) {
+  std::lock_guard lock(mutex_);
+  target_ = std::move(target);
+}
+
+convert::RunGate& RunState::Gate() { return gate_; }
+
+RunProgress RunState::ProgressLocked() const {
+  return {phase_, total_items_, claimed_rows_, converted_, succeeded_};
+}
+
+// `done` is tested with the lock held.
+void RunState::Await(common::UiThread& ui_thread, const std::function<bool()>& done,
+                     std::optional<std::chrono::steady_clock::time_point> deadline) {
+  const bool on_window_thread = ui_thread.IsWindowThread();
+  std::unique_lock lock(mutex_);
+  while (!done()) {
+    const auto now = std::chrono::steady_clock::now();
+    if (deadline && now >= *deadline) return;
+    if (!on_window_thread) {
+      if (deadline) {
+        changed_.wait_until(lock, *deadline, done);
+      } else {
+        changed_.wait(lock, done);
+      }
+      return;
+    }
+    lock.unlock();
+    ui_thread.ProcessPendingEvents();
+    lock.lock();
+    changed_.wait_until(lock, deadline ? std::min(*deadline, now + kWindowPump) : now + kWindowPump,
+                        done);
+  }
+}
+
+}  // namespace run

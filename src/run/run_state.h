@@ -1,0 +1,119 @@
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "app/output_path.h"
+#include "convert/package_rows.h"
+#include "convert/run_gate.h"
+#include "run/completion.h"
+
+namespace common {
+class UiThread;
+}
+
+namespace run {
+
+// Workers of every run; the finishing test counts to it.
+inline constexpr int kWorkerCount = 5;
+
+enum class RunPhase {
+  kIdle,
+  kRunning,    // workers take and convert rows, or wait at the gate while paused
+  kFinishing,  // the last worker to leave its loop finishes the run
+  kStopping,   // stop was answered: the workers end, the package is written or not
+};
+
+struct RunProgress {
+  RunPhase phase = RunPhase::kIdle;
+  int total_items = 0;
+  int claimed_rows = 0;
+  int converted = 0;  // items whose conversion ended, whether they succeeded or not
+  int succeeded = 0;
+
+  bool operator==(const RunProgress&) const = default;
+};
+
+// What the finishing steps write and report.
+struct RunResults {
+  std::string rows;  // held with placeholders, in order of completion
+  int total_items = 0;
+  int succeeded = 0;
+  int failed = 0;
+};
+
+// The state a run's workers share; one for the program. Each operation is one
+// step under its lock, and none calls out while holding it. The phase decides
+// between a normal end and a stop: whichever comes first wins, so the package
+// is written at most once and no row is appended once a stop was answered.
+class RunState final : public convert::PackageRows {
+ public:
+  // A run over `total_items` rows with kWorkerCount workers: counters and rows
+  // start afresh, the gate opens, the last completion is forgotten. False,
+  // changing nothing, unless idle with every worker of the last run ended.
+  bool Begin(int total_items);
+
+  // The next row's 1-based number; nothing once every row is taken.
+  std::optional<int> ClaimRow();
+  // Only while running: false once a stop was answered.
+  bool AppendRow(std::string_view row) override;
+  void CountConverted();
+  // A worker left its loop. True for the last of a run that was not stopped:
+  // that worker finishes the run, and a stop can no longer take effect.
+  bool LeaveLoop();
+  // A worker's thread is about to end; it touches nothing of the run after this.
+  void EndWorker();
+
+  // A stop was answered: a running run goes to stopping, and its gate is
+  // stopped in the same step (paused workers wake, transfers abort). False,
+  // changing nothing, when the run is finishing, stopping or over.
+  bool BeginStop();
+  // failed := total − succeeded; the rows are handed over.
+  RunResults TakeResults();
+  // The run is over: idle, keeping what it produced (nothing when it was
+  // stopped without a package).
+  void End(std::optional<Completion> completion);
+
+  // Each blocks until its condition holds; on the window thread the window's
+  // pending calls run meanwhile, since workers may be waiting for them.
+  void AwaitWorkersEnded(common::UiThread& ui_thread);
+  void AwaitIdle(common::UiThread& ui_thread);
+  // At most `timeout`; the progress then.
+  RunProgress AwaitProgress(common::UiThread& ui_thread,
+                            const std::function<bool(const RunProgress&)>& done,
+                            std::chrono::milliseconds timeout);
+
+  RunProgress Progress() const;
+  std::optional<Completion> LastCompletion() const;
+  app::OutputTarget Target() const;
+  void SetTarget(app::OutputTarget target);
+  convert::RunGate& Gate();
+
+ private:
+  RunProgress ProgressLocked() const;
+  // Without a deadline, until `done` holds.
+  void Await(common::UiThread& ui_thread, const std::function<bool()>& done,
+             std::optional<std::chrono::steady_clock::time_point> deadline);
+
+  mutable std::mutex mutex_;
+  std::condition_variable changed_;
+  RunPhase phase_ = RunPhase::kIdle;
+  int total_items_ = 0;
+  int claimed_rows_ = 0;
+  int converted_ = 0;
+  int succeeded_ = 0;
+  int failed_ = 0;
+  int finished_workers_ = 0;
+  int live_workers_ = 0;
+  std::string package_rows_;
+  app::OutputTarget target_;
+  std::optional<Completion> completion_;
+  convert::RunGate gate_;
+};
+
+}  // namespace run

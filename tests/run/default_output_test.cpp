@@ -1,0 +1,92 @@
+// Where the package goes when no path was chosen.
+#include "run/default_output.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "common/clock.h"
+#include "common/encoding.h"
+#include "temp_folder.h"
+
+namespace run {
+namespace {
+
+// Sets an environment variable for the scope, restoring it afterwards.
+class ScopedVariable {
+ public:
+  ScopedVariable(const char* name, const std::string& value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    setenv(name, value.c_str(), 1);
+  }
+  ~ScopedVariable() {
+    if (old_) {
+      setenv(name_, old_->c_str(), 1);
+    } else {
+      unsetenv(name_);
+    }
+  }
+  ScopedVariable(const ScopedVariable&) = delete;
+  ScopedVariable& operator=(const ScopedVariable&) = delete;
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+TEST(DefaultOutputTest, DesktopIsWhereUserDirsSaysElseDesktopInHome) {
+  struct Case {
+    const char* name;
+    const char* user_dirs;  // nullptr: no file
+    std::string desktop;    // "~" stands for $HOME
+  };
+  const Case cases[] = {
+      {"no file", nullptr, "~/Desktop"},
+      {"relative to home", "XDG_DESKTOP_DIR=\"$HOME/Schreibtisch\"\n", "~/Schreibtisch"},
+      {"absolute, after comments and other folders",
+       "# written by xdg-user-dirs-update\nXDG_DOWNLOAD_DIR=\"$HOME/dl\"\n"
+       "  XDG_DESKTOP_DIR = \"/srv/desk top\"\n",
+       "/srv/desk top"},
+      {"the last line counts", "XDG_DESKTOP_DIR=\"$HOME/a\"\nXDG_DESKTOP_DIR=\"$HOME/b\"\n", "~/b"},
+      {"a backslash takes the next character", "XDG_DESKTOP_DIR=\"$HOME/say \\\"hi\\\"\"\n",
+       "~/say \"hi\""},
+      {"a value neither absolute nor under home is ignored", "XDG_DESKTOP_DIR=\"desk\"\n",
+       "~/Desktop"},
+  };
+  const app::TempFolder temp;
+  const std::filesystem::path home = temp.Path() / "home";
+  const std::filesystem::path config = temp.Path() / "config";
+  std::filesystem::create_directories(config);
+  const ScopedVariable home_variable("HOME", home.string());
+  const ScopedVariable config_variable("XDG_CONFIG_HOME", config.string());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(config / "user-dirs.dirs");
+    if (c.user_dirs != nullptr) app::WriteFileBytes(config / "user-dirs.dirs", c.user_dirs);
+    const std::string expected =
+        c.desktop.starts_with("~") ? home.string() + c.desktop.substr(1) : c.desktop;
+
+    EXPECT_EQ(XdgDesktopFolder(), std::filesystem::path(expected));
+  }
+}
+
+TEST(DefaultOutputTest, MakesTheFolderOnADesktopThatDidNotExist) {
+  const app::TempFolder temp;
+  const std::filesystem::path desktop = temp.Path() / "new" / "Desktop";
+
+  const DefaultOutput output = MakeDefaultOutput(desktop);
+
+  const std::string folder =
+      common::TextFromPath(desktop) + "/" + common::Gbk("岚栖阁生成数据包") + "/";
+  const std::string name = "csv" + common::SecondStamp();
+  EXPECT_EQ(output.package_path, folder + name + ".csv");
+  EXPECT_EQ(output.target.folder, folder);
+  EXPECT_EQ(output.target.package_name, name);
+  EXPECT_TRUE(std::filesystem::is_directory(common::PathFromText(folder)));
+}
+
+}  // namespace
+}  // namespace run
