@@ -15,9 +15,11 @@
 #include "app/headless_window.h"
 #include "app/ini_file.h"
 #include "app/item_list.h"
+#include "app/item_list_snapshot.h"
 #include "app/list_file.h"
 #include "app/log_control.h"
 #include "app/operation_log.h"
+#include "cli/echoing_log.h"
 #include "cli/exit_code.h"
 #include "cli/global_options.h"
 #include "cli/home.h"
@@ -37,40 +39,9 @@ struct CollectArguments {
   std::vector<std::string> addresses;
 };
 
-// The log box, with every appended line also written to stderr as UTF-8 as it
-// comes (on the window thread, so lines never mix).
-class EchoingLog final : public app::LogControl {
- public:
-  explicit EchoingLog(app::LogControl& log) : log_(log) {}
-
-  std::string Text() const override { return log_.Text(); }
-
-  void AppendText(std::string_view text) override {
-    log_.AppendText(text);
-    std::string line = common::GbkToUtf8(text);
-    std::erase(line, '\r');
-    if (!line.ends_with('\n')) line += '\n';
-    std::fputs(line.c_str(), stderr);
-  }
-
- private:
-  app::LogControl& log_;
-};
-
 int Fail(const std::string& utf8_reason) {
   std::fprintf(stderr, "itempack-cli: collect: %s\n", utf8_reason.c_str());
   return static_cast<int>(ExitCode::kFailure);
-}
-
-std::vector<app::ItemListRow> RowsOf(const app::ItemList& item_list) {
-  std::vector<app::ItemListRow> rows;
-  for (int row = 0; row < item_list.RowCount(); ++row) {
-    app::ItemListRow& cells = rows.emplace_back();
-    for (int column = 0; column < app::kItemListColumnCount; ++column) {
-      cells[static_cast<std::size_t>(column)] = item_list.CellText(row, column);
-    }
-  }
-  return rows;
 }
 
 int RunCollect(const CollectArguments& arguments, const GlobalOptions& global) {
@@ -106,7 +77,7 @@ int RunCollect(const CollectArguments& arguments, const GlobalOptions& global) {
     if (item_list.RowCount() == rows_before) fruitless.push_back(address);
   }
 
-  const auto rows = RowsOf(item_list);
+  const auto rows = app::SnapshotRows(ui_thread, item_list);
   if (!rows.empty() && !app::AppendToListFile(arguments.list_file, rows)) {
     return Fail("cannot write the list file " + arguments.list_file.string());
   }

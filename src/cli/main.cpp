@@ -9,6 +9,7 @@
 #include "cli/command.h"
 #include "cli/exit_code.h"
 #include "cli/fetch_command.h"
+#include "cli/generate_command.h"
 #include "cli/global_options.h"
 #include "cli/item_command.h"
 
@@ -22,10 +23,9 @@ int main(int argc, char** argv) {
                  "data directory (default: $ITEMPACK_HOME, else the executable's folder)");
 
   const std::vector<cli::Command> commands = {
-      cli::AddFetchCommand(app, global),
-      cli::AddCollectCommand(app, global),
-      cli::AddAnswerCommand(app),
-      cli::AddItemCommand(app, global),
+      cli::AddFetchCommand(app, global),    cli::AddCollectCommand(app, global),
+      cli::AddAnswerCommand(app),           cli::AddItemCommand(app, global),
+      cli::AddGenerateCommand(app, global),
   };
 
   try {

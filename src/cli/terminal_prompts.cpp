@@ -1,0 +1,26 @@
+#include "cli/terminal_prompts.h"
+
+#include <cstdio>
+
+#include "common/encoding.h"
+
+namespace cli {
+
+void TerminalPrompts::ShowMessage(std::string_view text, std::string_view title) {
+  answers_.ShowMessage(text, title);
+  std::fprintf(stderr, "itempack-cli: %s\n", common::GbkToUtf8(text).c_str());
+}
+
+app::QuestionAnswer TerminalPrompts::AskQuestion(std::string_view text, std::string_view title) {
+  return answers_.AskQuestion(text, title);
+}
+
+std::optional<std::string> TerminalPrompts::AskSaveFile(const app::SaveFileRequest& request) {
+  return answers_.AskSaveFile(request);
+}
+
+std::optional<std::string> TerminalPrompts::AskOpenFile(const app::OpenFileRequest& request) {
+  return answers_.AskOpenFile(request);
+}
+
+}  // namespace cli
