@@ -3,8 +3,10 @@
 #include <fcntl.h>
 #include <fstream>
 #include <iterator>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 extern char** environ;
 
@@ -16,36 +18,90 @@ std::string ReadAll(const std::filesystem::path& file) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+std::vector<std::string> Words(const std::vector<std::string>& arguments,
+                               const std::filesystem::path& home) {
+  std::vector<std::string> words = {ITEMPACK_CLI, "--home", home.string()};
+  words.insert(words.end(), arguments.begin(), arguments.end());
+  return words;
+}
+
+// Starts the program with stdout into `out_file` and stderr into `err_fd`.
+pid_t Spawn(std::vector<std::string> words, const std::filesystem::path& out_file, int err_fd) {
+  std::vector<char*> argv;
+  for (auto& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0600);
+  posix_spawn_file_actions_adddup2(&actions, err_fd, 2);
+  pid_t pid = -1;
+  if (posix_spawn(&pid, ITEMPACK_CLI, &actions, nullptr, argv.data(), environ) != 0) pid = -1;
+  posix_spawn_file_actions_destroy(&actions);
+  return pid;
+}
+
+int ExitCodeOf(pid_t pid) {
+  int status = 0;
+  if (pid <= 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
+
 }  // namespace
 
 CliResult RunCli(const std::vector<std::string>& arguments, const std::filesystem::path& home) {
   std::filesystem::create_directories(home);
   const auto out_file = home / "cli.out";
   const auto err_file = home / "cli.err";
-
-  std::vector<std::string> words = {ITEMPACK_CLI, "--home", home.string()};
-  words.insert(words.end(), arguments.begin(), arguments.end());
-  std::vector<char*> argv;
-  for (auto& word : words) argv.push_back(word.data());
-  argv.push_back(nullptr);
-
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                   0600);
-  posix_spawn_file_actions_addopen(&actions, 2, err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                   0600);
-  pid_t pid = 0;
+  const int err_fd = open(err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  const pid_t pid = Spawn(Words(arguments, home), out_file, err_fd);
+  close(err_fd);
   CliResult result;
-  if (posix_spawn(&pid, ITEMPACK_CLI, &actions, nullptr, argv.data(), environ) == 0) {
-    int status = 0;
-    if (waitpid(pid, &status, 0) == pid && WIFEXITED(status)) {
-      result.exit_code = WEXITSTATUS(status);
-    }
-  }
-  posix_spawn_file_actions_destroy(&actions);
+  result.exit_code = ExitCodeOf(pid);
   result.out = ReadAll(out_file);
   result.err = ReadAll(err_file);
+  return result;
+}
+
+CliProcess::CliProcess(const std::vector<std::string>& arguments, const std::filesystem::path& home)
+    : out_file_(home / "cli.out") {
+  std::filesystem::create_directories(home);
+  int ends[2];
+  if (pipe2(ends, O_CLOEXEC) != 0) return;
+  pid_ = Spawn(Words(arguments, home), out_file_, ends[1]);
+  close(ends[1]);
+  err_pipe_ = ends[0];
+}
+
+CliProcess::~CliProcess() {
+  if (pid_ > 0) {
+    kill(pid_, SIGKILL);
+    ExitCodeOf(pid_);
+  }
+  if (err_pipe_ >= 0) close(err_pipe_);
+}
+
+bool CliProcess::AwaitErr(std::string_view text) {
+  char buffer[4096];
+  while (err_.find(text) == std::string::npos) {
+    const ssize_t got = read(err_pipe_, buffer, sizeof buffer);
+    if (got <= 0) return false;
+    err_.append(buffer, static_cast<std::size_t>(got));
+  }
+  return true;
+}
+
+void CliProcess::Interrupt() {
+  if (pid_ > 0) kill(pid_, SIGINT);
+}
+
+CliResult CliProcess::Wait() {
+  AwaitErr(std::string_view("\0", 1));  // to the end of stderr
+  CliResult result;
+  result.exit_code = ExitCodeOf(pid_);
+  pid_ = -1;
+  result.out = ReadAll(out_file_);
+  result.err = err_;
   return result;
 }
 

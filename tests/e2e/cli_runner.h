@@ -2,6 +2,8 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
+#include <sys/types.h>
 #include <vector>
 
 namespace e2e {
@@ -15,5 +17,25 @@ struct CliResult {
 // Runs itempack-cli with the arguments and a data directory of the test's own,
 // and waits for it to end.
 CliResult RunCli(const std::vector<std::string>& arguments, const std::filesystem::path& home);
+
+// itempack-cli running in the background, its stderr read through a pipe.
+class CliProcess {
+ public:
+  CliProcess(const std::vector<std::string>& arguments, const std::filesystem::path& home);
+  ~CliProcess();  // kills a process still running
+  CliProcess(const CliProcess&) = delete;
+  CliProcess& operator=(const CliProcess&) = delete;
+
+  // Reads stderr until it holds `text`; false when stderr ended first.
+  bool AwaitErr(std::string_view text);
+  void Interrupt();  // Ctrl-C
+  CliResult Wait();  // the rest of stderr, stdout, and the exit code
+
+ private:
+  pid_t pid_ = -1;
+  int err_pipe_ = -1;
+  std::filesystem::path out_file_;
+  std::string err_;
+};
 
 }  // namespace e2e
