@@ -146,15 +146,17 @@ void RunTest::SetUp() {
   net::ConfigureCookieJar({});
   market::AddImageRoutes(market_);
   market_.Route(market::kGatewayPath, [this](const market::Request& request) {
-    const market::Response error = market::Response::Ok(
-        market::ErrorAnswer({15, "Remote service error", "", ""}, "0"), "text/xml;charset=UTF-8");
-    if (request.QueryValue("app_key") == market::kFailingKey) return error;
+    const auto error = [] {
+      return market::Response::Ok(market::ErrorAnswer({15, "Remote service error", "", ""}, "0"),
+                                  "text/xml;charset=UTF-8");
+    };
+    if (request.QueryValue("app_key") == market::kFailingKey) return error();
     const std::string item_id = request.QueryValue("num_iid").value_or("");
     door_.Pass(item_id);
     const auto served = served_items_.find(item_id);
     const market::CatalogItem* item =
         served != served_items_.end() ? &served->second : market::FindCatalogItem(item_id);
-    if (item == nullptr) return error;
+    if (item == nullptr) return error();
     return market::Response::Ok(market::ItemAnswer(*item, market_.BaseUrl()),
                                 market::ItemAnswerContentType(item->encoding));
   });
@@ -202,6 +204,7 @@ void RunTest::AddRows(const std::vector<std::string>& ids) {
 std::vector<std::string> RunTest::ListIds() {
   return ui_thread_.Call([this] {
     std::vector<std::string> ids;
+    ids.reserve(static_cast<std::size_t>(window_.list.RowCount()));
     for (int row = 0; row < window_.list.RowCount(); ++row) {
       ids.push_back(window_.list.Cell(row, app::kIdColumn));
     }
