@@ -18,8 +18,8 @@ struct ShownMessage {
 };
 
 // Prompts without a screen: every message box is recorded, and question boxes
-// and file dialogs take their answers from queues filled beforehand. Like any window, touch it
-// only on the window thread.
+// and file dialogs take their answers from queues filled beforehand. Like any
+// window, touch it only on the window thread.
 class HeadlessPrompts final : public Prompts {
  public:
   void ShowMessage(std::string_view text, std::string_view title) override;

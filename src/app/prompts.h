@@ -30,8 +30,9 @@ enum class QuestionAnswer {
   kCancel,
 };
 
-// Message boxes, question boxes and file dialogs. Window thread only; each call returns when
-// the user has closed the box or dialog. Texts and paths are GBK.
+// Message boxes, question boxes and file dialogs. Window thread only; each
+// call returns when the user has closed the box or dialog. Texts and paths
+// are GBK.
 class Prompts {
  public:
   virtual ~Prompts() = default;
