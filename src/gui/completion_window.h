@@ -1,0 +1,41 @@
+#pragma once
+
+#include <string>
+
+#include <QDialog>
+
+#include "run/completion.h"
+
+class QLabel;
+class QPushButton;
+
+namespace app {
+class Shell;
+}
+
+namespace gui {
+
+// "复制完成！": the numbers of the finished run, the failure help button when
+// something failed, and the buttons to the package folder and the upload help.
+class CompletionWindow final : public QDialog, public run::CompletionWindow {
+ public:
+  struct HelpPages {
+    std::string upload;   // "查看上传教程及解决上传中的问题" (GBK)
+    std::string failure;  // "点击查看为什么会失败！" (GBK)
+  };
+
+  CompletionWindow(app::Shell& shell, HelpPages help_pages, QWidget* parent = nullptr);
+
+  void Open(const run::Completion& completion) override;
+
+ private:
+  app::Shell& shell_;
+  HelpPages help_pages_;
+  std::string output_folder_;  // of the completion shown
+  QLabel* total_ = nullptr;
+  QLabel* succeeded_ = nullptr;
+  QLabel* failed_ = nullptr;
+  QPushButton* failure_button_ = nullptr;
+};
+
+}  // namespace gui

@@ -1,0 +1,20 @@
+#include "gui/gbk_qstring.h"
+
+#include <QByteArray>
+
+#include "common/encoding.h"
+
+namespace gui {
+
+QString QStringFromGbk(std::string_view gbk) {
+  const auto utf8 = common::GbkToUtf8(gbk);
+  return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
+
+std::string GbkFromQString(const QString& text) {
+  const QByteArray utf8 = text.toUtf8();
+  return common::Utf8ToGbk(
+      std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
+}
+
+}  // namespace gui

@@ -1,0 +1,59 @@
+#include "gui/qt_item_list_control.h"
+
+#include <algorithm>
+#include <memory>
+
+#include <QTreeWidget>
+#include <QTreeWidgetItem>
+
+#include "app/item_list_row.h"
+#include "gui/gbk_qstring.h"
+
+namespace gui {
+namespace {
+
+bool IsColumn(int column) { return column >= 0 && column < app::kItemListColumnCount; }
+
+}  // namespace
+
+QtItemListControl::QtItemListControl(QTreeWidget& widget) : widget_(widget) {}
+
+int QtItemListControl::AppendRow() {
+  widget_.addTopLevelItem(new QTreeWidgetItem());  // the widget owns its rows
+  return widget_.topLevelItemCount() - 1;
+}
+
+void QtItemListControl::SetCell(int row, int column, std::string_view text) {
+  QTreeWidgetItem* item = widget_.topLevelItem(row);
+  if (item == nullptr || !IsColumn(column)) return;
+  item->setText(column, QStringFromGbk(text));
+}
+
+std::string QtItemListControl::Cell(int row, int column) const {
+  const QTreeWidgetItem* item = widget_.topLevelItem(row);
+  if (item == nullptr || !IsColumn(column)) return {};
+  return GbkFromQString(item->text(column));
+}
+
+int QtItemListControl::RowCount() const { return widget_.topLevelItemCount(); }
+
+std::vector<int> QtItemListControl::SelectedRows() const {
+  std::vector<int> rows;
+  for (QTreeWidgetItem* item : widget_.selectedItems()) {
+    rows.push_back(widget_.indexOfTopLevelItem(item));
+  }
+  std::sort(rows.begin(), rows.end());
+  return rows;
+}
+
+void QtItemListControl::SelectRow(int row) {
+  if (QTreeWidgetItem* item = widget_.topLevelItem(row)) item->setSelected(true);
+}
+
+void QtItemListControl::RemoveRow(int row) {
+  std::unique_ptr<QTreeWidgetItem> removed(widget_.takeTopLevelItem(row));
+}
+
+void QtItemListControl::RemoveAllRows() { widget_.clear(); }
+
+}  // namespace gui

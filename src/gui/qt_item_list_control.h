@@ -1,0 +1,31 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/item_list_control.h"
+
+class QTreeWidget;
+
+namespace gui {
+
+// The item list port over the list widget "超级列表框1".
+class QtItemListControl final : public app::ItemListControl {
+ public:
+  explicit QtItemListControl(QTreeWidget& widget);
+
+  int AppendRow() override;
+  void SetCell(int row, int column, std::string_view text) override;
+  std::string Cell(int row, int column) const override;
+  int RowCount() const override;
+  std::vector<int> SelectedRows() const override;
+  void SelectRow(int row) override;
+  void RemoveRow(int row) override;
+  void RemoveAllRows() override;
+
+ private:
+  QTreeWidget& widget_;
+};
+
+}  // namespace gui

@@ -1,0 +1,124 @@
+#include "gui/settings_page.h"
+
+#include <cstddef>
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include "gui/gbk_qstring.h"
+
+namespace gui {
+namespace {
+
+std::size_t Index(app::OptionCheckBox box) { return static_cast<std::size_t>(box); }
+std::size_t Index(app::OptionRadioButton button) { return static_cast<std::size_t>(button); }
+
+template <typename Widget>
+Widget* Named(Widget* widget, const char* name) {
+  widget->setObjectName(QString::fromUtf8(name));
+  return widget;
+}
+
+}  // namespace
+
+SettingsPage::SettingsPage(QWidget* parent) : QWidget(parent) {
+  using app::OptionCheckBox;
+  using app::OptionRadioButton;
+  const auto text = [](const char* utf8) { return QString::fromUtf8(utf8); };
+
+  boxes_[Index(OptionCheckBox::kCollectCustomSaleProps)] =
+      Named(new QCheckBox(text("采集自定义销售属性（默认不勾选）")), "选择框1");
+  boxes_[Index(OptionCheckBox::kRemoveSaleProps)] = Named(
+      new QCheckBox(text("去除销售属性（默认不勾选，适用于天猫部分化妆品采集上传到C店的情况）")),
+      "选择框2");
+  boxes_[Index(OptionCheckBox::kDownloadDescImages)] =
+      Named(new QCheckBox(text("下载描述图片")), "选择框6");
+  boxes_[Index(OptionCheckBox::kTaobaoImagesOnly)] =
+      Named(new QCheckBox(text("只下载淘宝空间图片")), "选择框7");
+  radios_[Index(OptionRadioButton::kFormat4)] =
+      Named(new QRadioButton(text("生成淘宝助理4.X数据")), "单选框1");
+  radios_[Index(OptionRadioButton::kFormat5)] =
+      Named(new QRadioButton(text("生成淘宝助理5.X数据")), "单选框2");
+  radios_[Index(OptionRadioButton::kReplaceLinks)] =
+      Named(new QRadioButton(text("将描述中超链接替换为：")), "单选框3");
+  radios_[Index(OptionRadioButton::kRemoveLinks)] =
+      Named(new QRadioButton(text("自动去除描述中超链接")), "单选框4");
+  radios_[Index(OptionRadioButton::kKeepLinks)] =
+      Named(new QRadioButton(text("不处理描述中的超链接")), "单选框5");
+  failure_combo_ = Named(new QComboBox(), "组合框1");
+  for (const auto& item : app::FailureHandlingItems())
+    failure_combo_->addItem(QStringFromGbk(item));
+  failure_combo_->setCurrentIndex(-1);
+  replacement_link_box_ = Named(new QLineEdit(), "编辑框4");
+  save_button_ = Named(new QPushButton(text("保存配置")), "保存配置");
+
+  // Each group is exclusive on its own: a format and a hyperlink treatment.
+  auto* format_group = new QButtonGroup(this);
+  format_group->addButton(&Radio(OptionRadioButton::kFormat4));
+  format_group->addButton(&Radio(OptionRadioButton::kFormat5));
+  auto* link_group = new QButtonGroup(this);
+  for (const auto button : {OptionRadioButton::kKeepLinks, OptionRadioButton::kRemoveLinks,
+                            OptionRadioButton::kReplaceLinks}) {
+    link_group->addButton(&Radio(button));
+  }
+
+  auto* images = new QGroupBox(text("描述图片"));
+  auto* images_layout = new QVBoxLayout(images);
+  images_layout->addWidget(&Box(OptionCheckBox::kDownloadDescImages));
+  images_layout->addWidget(&Box(OptionCheckBox::kTaobaoImagesOnly));
+  auto* failure_row = new QHBoxLayout();
+  failure_row->addWidget(new QLabel(text("图片下载失败时：")));
+  failure_row->addWidget(failure_combo_);
+  failure_row->addStretch();
+  images_layout->addLayout(failure_row);
+
+  auto* links = new QGroupBox(text("描述中的超链接"));
+  auto* links_layout = new QVBoxLayout(links);
+  links_layout->addWidget(&Radio(OptionRadioButton::kKeepLinks));
+  links_layout->addWidget(&Radio(OptionRadioButton::kRemoveLinks));
+  auto* replace_row = new QHBoxLayout();
+  replace_row->addWidget(&Radio(OptionRadioButton::kReplaceLinks));
+  replace_row->addWidget(replacement_link_box_, 1);
+  links_layout->addLayout(replace_row);
+
+  auto* sale_props = new QGroupBox(text("销售属性"));
+  auto* sale_props_layout = new QVBoxLayout(sale_props);
+  sale_props_layout->addWidget(&Box(OptionCheckBox::kCollectCustomSaleProps));
+  sale_props_layout->addWidget(&Box(OptionCheckBox::kRemoveSaleProps));
+
+  auto* format = new QGroupBox(text("数据包格式"));
+  auto* format_layout = new QHBoxLayout(format);
+  format_layout->addWidget(&Radio(OptionRadioButton::kFormat4));
+  format_layout->addWidget(&Radio(OptionRadioButton::kFormat5));
+  format_layout->addStretch();
+
+  auto* layout = new QVBoxLayout(this);
+  for (QWidget* group : {images, links, sale_props, format}) layout->addWidget(group);
+  auto* save_row = new QHBoxLayout();
+  save_row->addStretch();
+  save_row->addWidget(save_button_);
+  layout->addLayout(save_row);
+  layout->addStretch();
+}
+
+QCheckBox& SettingsPage::Box(app::OptionCheckBox box) const { return *boxes_[Index(box)]; }
+
+QRadioButton& SettingsPage::Radio(app::OptionRadioButton button) const {
+  return *radios_[Index(button)];
+}
+
+QComboBox& SettingsPage::FailureCombo() const { return *failure_combo_; }
+
+QLineEdit& SettingsPage::ReplacementLinkBox() const { return *replacement_link_box_; }
+
+QPushButton& SettingsPage::SaveButton() const { return *save_button_; }
+
+}  // namespace gui

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <array>
+
+#include <QWidget>
+
+#include "app/option_controls.h"
+
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+
+namespace gui {
+
+// The "配置" page: the conversion options and "保存配置", in the window's
+// start state (nothing checked or selected, every box enabled).
+class SettingsPage final : public QWidget {
+ public:
+  explicit SettingsPage(QWidget* parent = nullptr);
+
+  QCheckBox& Box(app::OptionCheckBox box) const;
+  QRadioButton& Radio(app::OptionRadioButton button) const;
+  QComboBox& FailureCombo() const;
+  QLineEdit& ReplacementLinkBox() const;  // "编辑框4"
+  QPushButton& SaveButton() const;        // "保存配置"
+
+ private:
+  std::array<QCheckBox*, 4> boxes_{};
+  std::array<QRadioButton*, 5> radios_{};
+  QComboBox* failure_combo_ = nullptr;
+  QLineEdit* replacement_link_box_ = nullptr;
+  QPushButton* save_button_ = nullptr;
+};
+
+}  // namespace gui
