@@ -143,7 +143,11 @@ void Server::Serve(Session& session) {
         recorded_.push_back(*request);
       }
     }
-    const Response response = Dispatch(*request);
+    Response response = Dispatch(*request);
+    {
+      std::lock_guard lock(mutex_);
+      response.latency += latency_;
+    }
     if (response.stall) {
       connection.WaitWhileConnected(std::nullopt);
       break;
@@ -158,6 +162,11 @@ void Server::Serve(Session& session) {
   // Our FIN goes out now, even though the descriptor is closed only when reaped.
   shutdown(session.socket, SHUT_RDWR);
   session.finished = true;
+}
+
+void Server::SetLatency(std::chrono::milliseconds latency) {
+  std::lock_guard lock(mutex_);
+  latency_ = latency;
 }
 
 Response Server::Dispatch(const Request& request) const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <list>
@@ -46,6 +47,8 @@ class Server {
   void ClearRecorded();
   // Long runs such as benchmarks turn recording off to keep memory flat.
   void SetRecording(bool on);
+  // Added to every answer's own latency, as a slow network would.
+  void SetLatency(std::chrono::milliseconds latency);
 
  private:
   struct Session;
@@ -59,6 +62,7 @@ class Server {
   std::map<std::string, Handler, std::less<>> routes_;
   std::vector<Request> recorded_;
   bool recording_ = true;
+  std::chrono::milliseconds latency_{0};
   std::list<std::unique_ptr<Session>> sessions_;
   bool started_ = false;
   bool stopping_ = false;
