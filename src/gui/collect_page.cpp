@@ -14,18 +14,11 @@
 
 #include "app/collection_mode.h"
 #include "app/output_path.h"
+#include "gui/design_name.h"
 #include "gui/gbk_qstring.h"
 
 namespace gui {
 namespace {
-
-QString Text(const char* utf8) { return QString::fromUtf8(utf8); }
-
-template <typename Widget>
-Widget* Named(Widget* widget, const char* name) {
-  widget->setObjectName(Text(name));
-  return widget;
-}
 
 QTreeWidget* NewItemList() {
   auto* list = Named(new QTreeWidget(), "超级列表框1");
@@ -34,7 +27,7 @@ QTreeWidget* NewItemList() {
   list->setSelectionMode(QAbstractItemView::ExtendedSelection);
   list->setSelectionBehavior(QAbstractItemView::SelectRows);
   list->setContextMenuPolicy(Qt::CustomContextMenu);
-  list->setHeaderLabels({Text("名称"), Text("价格"), Text("宝贝地址"), Text("ID")});
+  list->setHeaderLabels({Utf8("名称"), Utf8("价格"), Utf8("宝贝地址"), Utf8("ID")});
   const int widths[] = {500, 100, 50, 100};
   for (int column = 0; column < 4; ++column) list->setColumnWidth(column, widths[column]);
   return list;
@@ -45,21 +38,21 @@ QTreeWidget* NewItemList() {
 CollectPage::CollectPage(QWidget* parent) : QWidget(parent) {
   using run::RunControl;
   const auto button = [this](RunControl control, const char* caption, const char* name) {
-    auto* made = Named(new QPushButton(Text(caption)), name);
+    auto* made = Named(new QPushButton(Utf8(caption)), name);
     buttons_[static_cast<int>(control)] = made;
     return made;
   };
 
-  address_label_ = Named(new QLabel(Text("商品地址：")), "透明标签1");
+  address_label_ = Named(new QLabel(Utf8("商品地址：")), "透明标签1");
   address_box_ = Named(
       new QLineEdit(QStringFromGbk(app::AddressPrompt(app::CollectionMode::kSingle))), "编辑框1");
   save_path_box_ = Named(new QLineEdit(QStringFromGbk(app::SavePathHint())), "编辑框3");
   item_list_ = NewItemList();
-  count_label_ = Named(new QLabel(Text("0")), "透明标签4");
+  count_label_ = Named(new QLabel(Utf8("0")), "透明标签4");
   operation_log_ = Named(new QPlainTextEdit(), "编辑框2");
   operation_log_->setReadOnly(true);
   operation_log_->setUndoRedoEnabled(false);  // an endless log must not keep its history twice
-  export_button_ = Named(new QPushButton(Text("导出列表")), "导出列表");
+  export_button_ = Named(new QPushButton(Utf8("导出列表")), "导出列表");
   completion_button_ = Named(new QPushButton(), "pms");
   completion_button_->hide();
 
@@ -69,13 +62,13 @@ CollectPage::CollectPage(QWidget* parent) : QWidget(parent) {
   address_row->addWidget(button(RunControl::kAddToList, "添加到列表", "添加到列表"));
 
   auto* path_row = new QHBoxLayout();
-  path_row->addWidget(new QLabel(Text("保存路径：")));
+  path_row->addWidget(new QLabel(Utf8("保存路径：")));
   path_row->addWidget(save_path_box_, 1);
   path_row->addWidget(button(RunControl::kChangePath, "更改", "添加到列表2"));
 
   auto* side = new QVBoxLayout();
   auto* count_row = new QHBoxLayout();
-  count_row->addWidget(new QLabel(Text("宝贝数：")));
+  count_row->addWidget(new QLabel(Utf8("宝贝数：")));
   count_row->addWidget(count_label_, 1);
   side->addLayout(count_row);
   side->addWidget(button(RunControl::kDelete, "删除", "按钮6"));
@@ -99,7 +92,7 @@ CollectPage::CollectPage(QWidget* parent) : QWidget(parent) {
   auto* log_layout = new QVBoxLayout(log_page);
   log_layout->setContentsMargins(0, 0, 0, 0);
   log_layout->addWidget(operation_log_);
-  log_tabs->addTab(log_page, Text("操作记录"));
+  log_tabs->addTab(log_page, Utf8("操作记录"));
 
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(address_row);

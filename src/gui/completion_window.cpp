@@ -7,16 +7,15 @@
 
 #include "app/shell.h"
 #include "common/encoding.h"
+#include "gui/design_name.h"
 #include "gui/gbk_qstring.h"
 
 namespace gui {
 namespace {
 
-QString Text(const char* utf8) { return QString::fromUtf8(utf8); }
-
 template <typename Widget>
 Widget* Placed(Widget* widget, const char* name, int x, int y, int width, int height) {
-  widget->setObjectName(Text(name));
+  Named(widget, name);
   widget->setGeometry(x, y, width, height);
   return widget;
 }
@@ -25,18 +24,18 @@ Widget* Placed(Widget* widget, const char* name, int x, int y, int width, int he
 
 CompletionWindow::CompletionWindow(app::Shell& shell, HelpPages help_pages, QWidget* parent)
     : QDialog(parent), shell_(shell), help_pages_(std::move(help_pages)) {
-  setWindowTitle(Text("复制完成！"));
+  setWindowTitle(Utf8("复制完成！"));
   setFixedSize(390, 182);
   setModal(false);
-  Placed(new QLabel(Text("复制已经完成："), this), "透明标签1", 8, 8, 200, 24);
+  Placed(new QLabel(Utf8("复制已经完成："), this), "透明标签1", 8, 8, 200, 24);
   total_ = Placed(new QLabel(this), "透明标签4", 40, 32, 500, 24);
   succeeded_ = Placed(new QLabel(this), "透明标签2", 40, 56, 500, 24);
   failed_ = Placed(new QLabel(this), "透明标签3", 40, 80, 500, 24);
   failure_button_ =
-      Placed(new QPushButton(Text("点击查看为什么会失败！"), this), "按钮1", 212, 77, 140, 30);
+      Placed(new QPushButton(Utf8("点击查看为什么会失败！"), this), "按钮1", 212, 77, 140, 30);
   auto* folder_button =
-      Placed(new QPushButton(Text("打开生成数据包的文件夹"), this), "按钮2", 36, 113, 140, 30);
-  auto* upload_button = Placed(new QPushButton(Text("查看上传教程及解决上传中的问题"), this),
+      Placed(new QPushButton(Utf8("打开生成数据包的文件夹"), this), "按钮2", 36, 113, 140, 30);
+  auto* upload_button = Placed(new QPushButton(Utf8("查看上传教程及解决上传中的问题"), this),
                                "按钮3", 212, 113, 140, 30);
   connect(failure_button_, &QPushButton::clicked, this,
           [this] { shell_.OpenAddress(help_pages_.failure); });

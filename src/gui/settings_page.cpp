@@ -13,6 +13,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "gui/design_name.h"
 #include "gui/gbk_qstring.h"
 
 namespace gui {
@@ -21,44 +22,37 @@ namespace {
 std::size_t Index(app::OptionCheckBox box) { return static_cast<std::size_t>(box); }
 std::size_t Index(app::OptionRadioButton button) { return static_cast<std::size_t>(button); }
 
-template <typename Widget>
-Widget* Named(Widget* widget, const char* name) {
-  widget->setObjectName(QString::fromUtf8(name));
-  return widget;
-}
-
 }  // namespace
 
 SettingsPage::SettingsPage(QWidget* parent) : QWidget(parent) {
   using app::OptionCheckBox;
   using app::OptionRadioButton;
-  const auto text = [](const char* utf8) { return QString::fromUtf8(utf8); };
 
   boxes_[Index(OptionCheckBox::kCollectCustomSaleProps)] =
-      Named(new QCheckBox(text("采集自定义销售属性（默认不勾选）")), "选择框1");
+      Named(new QCheckBox(Utf8("采集自定义销售属性（默认不勾选）")), "选择框1");
   boxes_[Index(OptionCheckBox::kRemoveSaleProps)] = Named(
-      new QCheckBox(text("去除销售属性（默认不勾选，适用于天猫部分化妆品采集上传到C店的情况）")),
+      new QCheckBox(Utf8("去除销售属性（默认不勾选，适用于天猫部分化妆品采集上传到C店的情况）")),
       "选择框2");
   boxes_[Index(OptionCheckBox::kDownloadDescImages)] =
-      Named(new QCheckBox(text("下载描述图片")), "选择框6");
+      Named(new QCheckBox(Utf8("下载描述图片")), "选择框6");
   boxes_[Index(OptionCheckBox::kTaobaoImagesOnly)] =
-      Named(new QCheckBox(text("只下载淘宝空间图片")), "选择框7");
+      Named(new QCheckBox(Utf8("只下载淘宝空间图片")), "选择框7");
   radios_[Index(OptionRadioButton::kFormat4)] =
-      Named(new QRadioButton(text("生成淘宝助理4.X数据")), "单选框1");
+      Named(new QRadioButton(Utf8("生成淘宝助理4.X数据")), "单选框1");
   radios_[Index(OptionRadioButton::kFormat5)] =
-      Named(new QRadioButton(text("生成淘宝助理5.X数据")), "单选框2");
+      Named(new QRadioButton(Utf8("生成淘宝助理5.X数据")), "单选框2");
   radios_[Index(OptionRadioButton::kReplaceLinks)] =
-      Named(new QRadioButton(text("将描述中超链接替换为：")), "单选框3");
+      Named(new QRadioButton(Utf8("将描述中超链接替换为：")), "单选框3");
   radios_[Index(OptionRadioButton::kRemoveLinks)] =
-      Named(new QRadioButton(text("自动去除描述中超链接")), "单选框4");
+      Named(new QRadioButton(Utf8("自动去除描述中超链接")), "单选框4");
   radios_[Index(OptionRadioButton::kKeepLinks)] =
-      Named(new QRadioButton(text("不处理描述中的超链接")), "单选框5");
+      Named(new QRadioButton(Utf8("不处理描述中的超链接")), "单选框5");
   failure_combo_ = Named(new QComboBox(), "组合框1");
   for (const auto& item : app::FailureHandlingItems())
     failure_combo_->addItem(QStringFromGbk(item));
   failure_combo_->setCurrentIndex(-1);
   replacement_link_box_ = Named(new QLineEdit(), "编辑框4");
-  save_button_ = Named(new QPushButton(text("保存配置")), "保存配置");
+  save_button_ = Named(new QPushButton(Utf8("保存配置")), "保存配置");
 
   // Each group is exclusive on its own: a format and a hyperlink treatment.
   auto* format_group = new QButtonGroup(this);
@@ -70,17 +64,17 @@ SettingsPage::SettingsPage(QWidget* parent) : QWidget(parent) {
     link_group->addButton(&Radio(button));
   }
 
-  auto* images = new QGroupBox(text("描述图片"));
+  auto* images = new QGroupBox(Utf8("描述图片"));
   auto* images_layout = new QVBoxLayout(images);
   images_layout->addWidget(&Box(OptionCheckBox::kDownloadDescImages));
   images_layout->addWidget(&Box(OptionCheckBox::kTaobaoImagesOnly));
   auto* failure_row = new QHBoxLayout();
-  failure_row->addWidget(new QLabel(text("图片下载失败时：")));
+  failure_row->addWidget(new QLabel(Utf8("图片下载失败时：")));
   failure_row->addWidget(failure_combo_);
   failure_row->addStretch();
   images_layout->addLayout(failure_row);
 
-  auto* links = new QGroupBox(text("描述中的超链接"));
+  auto* links = new QGroupBox(Utf8("描述中的超链接"));
   auto* links_layout = new QVBoxLayout(links);
   links_layout->addWidget(&Radio(OptionRadioButton::kKeepLinks));
   links_layout->addWidget(&Radio(OptionRadioButton::kRemoveLinks));
@@ -89,12 +83,12 @@ SettingsPage::SettingsPage(QWidget* parent) : QWidget(parent) {
   replace_row->addWidget(replacement_link_box_, 1);
   links_layout->addLayout(replace_row);
 
-  auto* sale_props = new QGroupBox(text("销售属性"));
+  auto* sale_props = new QGroupBox(Utf8("销售属性"));
   auto* sale_props_layout = new QVBoxLayout(sale_props);
   sale_props_layout->addWidget(&Box(OptionCheckBox::kCollectCustomSaleProps));
   sale_props_layout->addWidget(&Box(OptionCheckBox::kRemoveSaleProps));
 
-  auto* format = new QGroupBox(text("数据包格式"));
+  auto* format = new QGroupBox(Utf8("数据包格式"));
   auto* format_layout = new QHBoxLayout(format);
   format_layout->addWidget(&Radio(OptionRadioButton::kFormat4));
   format_layout->addWidget(&Radio(OptionRadioButton::kFormat5));

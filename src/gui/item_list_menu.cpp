@@ -1,0 +1,52 @@
+#include "gui/item_list_menu.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMenu>
+
+#include "app/item_list.h"
+#include "app/item_list_row.h"
+#include "app/shell.h"
+#include "app/spreadsheet_view.h"
+#include "gui/design_name.h"
+#include "gui/gbk_qstring.h"
+
+namespace gui {
+namespace {
+
+// With no row selected the current row is -1 and its cells read empty.
+std::string CurrentCell(const app::ItemList& item_list, int column) {
+  return item_list.CellText(item_list.CurrentRow(), column);
+}
+
+void CopyText(const std::string& gbk) {
+  QGuiApplication::clipboard()->setText(QStringFromGbk(gbk));
+}
+
+}  // namespace
+
+QMenu* NewItemListMenu(const ItemListMenuContext& context, QWidget* parent) {
+  auto* menu = new QMenu(parent);
+  menu->setObjectName(Utf8("列表菜单"));
+  // Bound to nothing, as the design has it: "导出列表" beside the list exports.
+  menu->addAction(Utf8("导出宝贝列表"));
+  menu->addAction(Utf8("用IE打开宝贝链接"), menu, [context] {
+    context.shell.OpenAddress(CurrentCell(context.item_list, app::kAddressColumn));
+  });
+  menu->addAction(Utf8("用EXCEL打开宝贝列表"), menu, [context] {
+    app::OpenSpreadsheetView(context.ui_thread, context.item_list, context.prompts, context.shell,
+                             context.data_directory);
+  });
+  menu->addSeparator();
+  menu->addAction(Utf8("复制宝贝地址"), menu,
+                  [context] { CopyText(CurrentCell(context.item_list, app::kAddressColumn)); });
+  menu->addAction(Utf8("复制宝贝名称"), menu,
+                  [context] { CopyText(CurrentCell(context.item_list, app::kNameColumn)); });
+  menu->addAction(Utf8("删除选中宝贝"), menu,
+                  [context] { context.item_list.DeleteSelectedRows(); });
+  menu->addSeparator();
+  return menu;
+}
+
+}  // namespace gui

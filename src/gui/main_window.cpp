@@ -1,0 +1,199 @@
+#include "gui/main_window.h"
+
+#include <thread>
+#include <utility>
+
+#include <QAction>
+#include <QEventLoop>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include "app/list_file_actions.h"
+#include "app/output_path.h"
+#include "app/shell.h"
+#include "collect/collect.h"
+#include "collect/collect_context.h"
+#include "gui/address_box_events.h"
+#include "gui/collect_page.h"
+#include "gui/completion_window.h"
+#include "gui/design_name.h"
+#include "gui/gbk_qstring.h"
+#include "gui/item_list_menu.h"
+#include "gui/mode_page.h"
+#include "gui/settings_page.h"
+
+namespace gui {
+namespace {
+
+// A page that shows the maker's web page; the browser is the user's own.
+QWidget* NewWebPage(const std::string& address, app::Shell& shell) {
+  auto* page = new QWidget();
+  auto* link = new QLabel(QStringLiteral("<a href=\"page\">") +
+                          QStringFromGbk(address).toHtmlEscaped() + QStringLiteral("</a>"));
+  QObject::connect(link, &QLabel::linkActivated, page,
+                   [&shell, address] { shell.OpenAddress(address); });
+  auto* layout = new QVBoxLayout(page);
+  layout->addWidget(link);
+  layout->addStretch();
+  return page;
+}
+
+}  // namespace
+
+MainWindow::MainWindow(MainWindowSetup setup, QWidget* parent)
+    : QMainWindow(parent),
+      setup_(std::move(setup)),
+      collect_page_(new CollectPage()),
+      settings_page_(new SettingsPage()),
+      completion_window_(std::make_unique<CompletionWindow>(
+          setup_.shell, CompletionWindow::HelpPages{setup_.endpoints.upload_help_page,
+                                                    setup_.endpoints.failure_help_page})),
+      window_controls_(*collect_page_),
+      settings_controls_(*settings_page_, *collect_page_),
+      run_controls_(*collect_page_),
+      item_list_(ui_thread_, window_controls_.ItemListPort(), window_controls_.CountLabelPort()),
+      log_(ui_thread_, window_controls_.OperationLogPort()),
+      address_box_(ui_thread_, window_controls_.AddressBoxPort()),
+      settings_file_(ui_thread_, settings_controls_.OptionControlsPort(),
+                     settings_controls_.ReplacementLinkBoxPort(), setup_.prompts,
+                     setup_.files.settings_file),
+      run_controller_({
+          .ui_thread = ui_thread_,
+          .window = window_controls_,
+          .settings_controls = settings_controls_,
+          .controls = run_controls_,
+          .prompts = setup_.prompts,
+          .completion_window = *completion_window_,
+          .settings = [this] { return settings_file_.Current(); },
+          .credentials = setup_.credentials,
+          .endpoints = setup_.endpoints,
+          .desktop_folder = setup_.desktop_folder,
+      }) {
+  setWindowTitle(QStringLiteral("itempack ") + QString::fromUtf8(ITEMPACK_VERSION));
+  BuildLayout();
+  ConnectCollectPage();
+}
+
+MainWindow::~MainWindow() {
+  // The widgets outlive the core parts; focus moving while they go must not
+  // reach the address box rules.
+  delete address_box_events_;
+  StopScanning();
+}
+
+void MainWindow::BuildLayout() {
+  auto* toolbar = Named(new QToolBar(), "工具条");
+  toolbar->setMovable(false);
+  toolbar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+  const auto& pages = ModePages();
+  for (int n = 1; n <= static_cast<int>(pages.size()); ++n) {
+    QAction* action = toolbar->addAction(Utf8(pages[static_cast<std::size_t>(n - 1)].caption));
+    action->setObjectName(action->text());
+    connect(action, &QAction::triggered, this, [this, n] { OpenModePage(n); });
+  }
+  addToolBar(toolbar);
+
+  banner_ = Named(new QLabel(Utf8(ModePages().front().caption)), "画板8");
+  QFont banner_font = banner_->font();
+  banner_font.setPointSize(banner_font.pointSize() * 2);
+  banner_font.setBold(true);
+  banner_->setFont(banner_font);
+  description_ = Named(new QLabel(), "透明标签14");
+  description_->setWordWrap(true);
+  auto* strip = new QHBoxLayout();
+  strip->addWidget(banner_);
+  strip->addWidget(description_, 1);
+
+  tabs_ = Named(new QTabWidget(), "高级选择夹1");
+  tabs_->addTab(NewWebPage(setup_.endpoints.start_page, setup_.shell), Utf8("开始"));
+  tabs_->addTab(collect_page_, Utf8("采集"));
+  tabs_->addTab(settings_page_, Utf8("配置"));
+  tabs_->addTab(NewWebPage(setup_.endpoints.help_page, setup_.shell), Utf8("帮助"));
+
+  auto* central = new QWidget();
+  auto* layout = new QVBoxLayout(central);
+  layout->addLayout(strip);
+  layout->addWidget(tabs_, 1);
+  setCentralWidget(central);
+  statusBar();
+  resize(900, 625);
+}
+
+void MainWindow::ConnectCollectPage() {
+  using run::RunControl;
+  CollectPage& page = *collect_page_;
+  const auto on_click = [this, &page](RunControl control, auto action) {
+    connect(&page.Button(control), &QPushButton::clicked, this, action);
+  };
+  on_click(RunControl::kAddToList, [this] {
+    collect::Collect({.ui_thread = ui_thread_,
+                      .address_box = address_box_,
+                      .item_list = item_list_,
+                      .log = log_,
+                      .hosts = {setup_.endpoints.item_host, setup_.endpoints.mall_host},
+                      .job = scan_job_,
+                      .scanner = *scanner_});
+  });
+  on_click(RunControl::kDelete, [this] { item_list_.DeleteSelectedRows(); });
+  on_click(RunControl::kClear, [this] { item_list_.ClearList(); });
+  on_click(RunControl::kImportList,
+           [this] { app::ImportList(ui_thread_, item_list_, setup_.prompts); });
+  connect(&page.ExportButton(), &QPushButton::clicked, this,
+          [this] { app::ExportList(ui_thread_, item_list_, setup_.prompts); });
+  on_click(RunControl::kChangePath, [this] {
+    if (auto target = app::ChooseOutputPath(ui_thread_, settings_controls_.SavePathBoxPort(),
+                                            setup_.prompts)) {
+      run_controller_.SetOutputTarget(std::move(*target));
+    }
+  });
+  on_click(RunControl::kStart, [this] { run_controller_.StartRun(); });
+  on_click(RunControl::kPause, [this] { run_controller_.TogglePause(); });
+  on_click(RunControl::kStop, [this] { run_controller_.StopRun(); });
+  connect(&settings_page_->SaveButton(), &QPushButton::clicked, this,
+          [this] { settings_file_.SaveSettings(); });
+
+  QMenu* menu = NewItemListMenu(
+      {ui_thread_, item_list_, setup_.prompts, setup_.shell, setup_.files.directory}, this);
+  connect(&page.ItemList(), &QTreeWidget::customContextMenuRequested, menu,
+          [menu, &page](const QPoint& at) {
+            menu->popup(page.ItemList().viewport()->mapToGlobal(at));
+          });
+  address_box_events_ = new AddressBoxEvents(address_box_, this);
+  page.AddressBox().installEventFilter(address_box_events_);
+}
+
+void MainWindow::OpenModePage(int n) {
+  const auto& pages = ModePages();
+  if (n < 1 || n > static_cast<int>(pages.size())) return;
+  const ModePage& page = pages[static_cast<std::size_t>(n - 1)];
+  if (page.asks_exit) return;
+  banner_->setText(Utf8(page.caption));
+  if (page.description) description_->setText(Utf8(*page.description));
+  if (page.address_label) collect_page_->AddressLabel().setText(Utf8(*page.address_label));
+  if (page.tab) tabs_->setCurrentIndex(*page.tab);
+  if (page.mode) address_box_.ChangeMode(*page.mode);
+}
+
+void MainWindow::LoadSettings() { settings_file_.LoadSettings(); }
+
+// The scanning threads may be waiting for the window in Invoke while the
+// scanner joins them, so the window keeps answering until the join is done.
+void MainWindow::StopScanning() {
+  QEventLoop loop;
+  std::thread stopper([this, &loop] {
+    scanner_.reset();
+    QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+  });
+  loop.exec();
+  stopper.join();
+}
+
+}  // namespace gui

@@ -1,0 +1,108 @@
+#include "gui/qt_prompts.h"
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QTimer>
+
+#include "common/encoding.h"
+#include "gui/gbk_qstring.h"
+#include "temp_folder.h"
+
+namespace gui {
+namespace {
+
+using common::Gbk;
+
+// Answers the next modal box or dialog as soon as it is open, the way a user would.
+template <typename Box>
+void AnswerNext(std::function<void(Box&)> answer) {
+  QTimer::singleShot(0, qApp, [answer] {
+    auto* box = qobject_cast<Box*>(QApplication::activeModalWidget());
+    ASSERT_NE(box, nullptr) << "no modal box open";
+    answer(*box);
+  });
+}
+
+TEST(QtPromptsTest, MessageShowsTitleAndTextUntilClosed) {
+  QtPrompts prompts(nullptr);
+  QString title, text;
+  AnswerNext<QMessageBox>([&](QMessageBox& box) {
+    title = box.windowTitle();
+    text = box.text();
+    box.button(QMessageBox::Ok)->click();
+  });
+  prompts.ShowMessage(Gbk("已经保存！"), Gbk("提示"));
+  EXPECT_EQ(title, QString::fromUtf8("提示"));
+  EXPECT_EQ(text, QString::fromUtf8("已经保存！"));
+}
+
+TEST(QtPromptsTest, QuestionAnswersWithTheButtonPressedAndCancelWhenClosed) {
+  const struct {
+    const char* name;
+    std::function<void(QMessageBox&)> answer;
+    app::QuestionAnswer expected;
+  } kCases[] = {
+      {"yes", [](QMessageBox& box) { box.button(QMessageBox::Yes)->click(); },
+       app::QuestionAnswer::kYes},
+      {"no", [](QMessageBox& box) { box.button(QMessageBox::No)->click(); },
+       app::QuestionAnswer::kNo},
+      {"cancel", [](QMessageBox& box) { box.button(QMessageBox::Cancel)->click(); },
+       app::QuestionAnswer::kCancel},
+      {"closed", [](QMessageBox& box) { box.close(); }, app::QuestionAnswer::kCancel},
+  };
+  QtPrompts prompts(nullptr);
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    QString text;
+    AnswerNext<QMessageBox>([&](QMessageBox& box) {
+      text = box.text();
+      c.answer(box);
+    });
+    EXPECT_EQ(prompts.AskQuestion(Gbk("是否生成已下载的数据包？"), Gbk("提示")), c.expected);
+    EXPECT_EQ(text, QString::fromUtf8("是否生成已下载的数据包？"));
+  }
+}
+
+TEST(QtPromptsTest, FileDialogsGiveTheChosenPathOrNothing) {
+  app::TempFolder folder;
+  const auto dir = QString::fromStdU16String(folder.Path().u16string());
+  QtPrompts prompts(nullptr);
+
+  QString filter;
+  AnswerNext<QFileDialog>([&](QFileDialog& dialog) {
+    filter = dialog.nameFilters().join(QLatin1Char(';'));
+    dialog.setDirectory(dir);
+    dialog.selectFile(QString::fromUtf8("数据包"));  // typed without extension
+    static_cast<QDialog&>(dialog).accept();          // as the dialog's own button does
+  });
+  const auto saved = prompts.AskSaveFile({Gbk("逗号分隔符文件(*.csv)|*.csv"), ".csv"});
+  EXPECT_EQ(filter, QString::fromUtf8("逗号分隔符文件 (*.csv)"));
+  ASSERT_TRUE(saved.has_value());
+  EXPECT_EQ(common::PathFromText(*saved), folder.Path() / u8"数据包.csv");
+
+  const auto existing = folder.Path() / "list.txt";
+  app::WriteFileBytes(existing, "");
+  AnswerNext<QFileDialog>([&](QFileDialog& dialog) {
+    dialog.setDirectory(dir);
+    dialog.selectFile(QStringLiteral("list.txt"));
+    static_cast<QDialog&>(dialog).accept();  // as the dialog's own button does
+  });
+  const auto opened = prompts.AskOpenFile({Gbk("宝贝列表文件(*.txt)|*.txt"), ".txt"});
+  ASSERT_TRUE(opened.has_value());
+  EXPECT_EQ(common::PathFromText(*opened), existing);
+
+  AnswerNext<QFileDialog>([](QFileDialog& dialog) { dialog.reject(); });
+  EXPECT_EQ(prompts.AskOpenFile({Gbk("宝贝列表文件(*.txt)|*.txt"), ".txt"}), std::nullopt);
+}
+
+}  // namespace
+}  // namespace gui
