@@ -36,14 +36,7 @@ class CliGenerateTest : public ::testing::Test {
     market::AddItemServiceRoutes(market_);
     market::AddImageRoutes(market_, image_latency);
     ASSERT_TRUE(market_.Start());
-    home_ = std::filesystem::path(testing::TempDir()) /
-            testing::UnitTest::GetInstance()->current_test_info()->name();
-    std::filesystem::remove_all(home_);
-    std::filesystem::create_directories(home_ / "options");
-    const std::string host = "127.0.0.1:" + std::to_string(market_.Port());
-    std::ofstream(home_ / "options" / "options.ini")
-        << "[ENDPOINTS]\r\ngateway_host=" << host << "\r\nproxy_a_host=" << host
-        << "\r\nproxy_b_host=" << host << "\r\n";
+    home_ = MarketHome(market_.Port());
     std::ofstream(home_ / "options" / "credentials.txt")
         << market::kGatewayKey << " " << market::kGatewaySecret << "\n"
         << market::kProxyAKey << " " << market::kProxyASecret << "\n";

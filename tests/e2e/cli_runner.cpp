@@ -8,6 +8,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
 extern char** environ;
 
 namespace e2e {
@@ -61,6 +63,18 @@ CliResult RunCli(const std::vector<std::string>& arguments, const std::filesyste
   result.out = ReadAll(out_file);
   result.err = ReadAll(err_file);
   return result;
+}
+
+std::filesystem::path MarketHome(int port) {
+  const auto home = std::filesystem::path(testing::TempDir()) /
+                    testing::UnitTest::GetInstance()->current_test_info()->name();
+  std::filesystem::remove_all(home);
+  std::filesystem::create_directories(home / "options");
+  const std::string host = "127.0.0.1:" + std::to_string(port);
+  std::ofstream(home / "options" / "options.ini")
+      << "[ENDPOINTS]\r\ngateway_host=" << host << "\r\nproxy_a_host=" << host
+      << "\r\nproxy_b_host=" << host << "\r\n";
+  return home;
 }
 
 CliProcess::CliProcess(const std::vector<std::string>& arguments, const std::filesystem::path& home)

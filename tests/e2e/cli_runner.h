@@ -18,6 +18,10 @@ struct CliResult {
 // and waits for it to end.
 CliResult RunCli(const std::vector<std::string>& arguments, const std::filesystem::path& home);
 
+// A fresh data directory for the running test, whose options.ini sends the item
+// service's requests (gateway and both proxies) to the market on `port`.
+std::filesystem::path MarketHome(int port);
+
 // itempack-cli running in the background, its stderr read through a pipe.
 class CliProcess {
  public:
