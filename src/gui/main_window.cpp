@@ -4,6 +4,7 @@
 #include <utility>
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QEventLoop>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -11,6 +12,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QTreeWidget>
@@ -25,6 +27,7 @@
 #include "gui/collect_page.h"
 #include "gui/completion_window.h"
 #include "gui/design_name.h"
+#include "gui/exit_confirm_window.h"
 #include "gui/gbk_qstring.h"
 #include "gui/item_list_menu.h"
 #include "gui/mode_page.h"
@@ -78,6 +81,7 @@ MainWindow::MainWindow(MainWindowSetup setup, QWidget* parent)
           .desktop_folder = setup_.desktop_folder,
       }) {
   setWindowTitle(QStringLiteral("itempack ") + QString::fromUtf8(ITEMPACK_VERSION));
+  setWindowIcon(style()->standardIcon(QStyle::SP_DesktopIcon));
   BuildLayout();
   ConnectCollectPage();
 }
@@ -174,7 +178,10 @@ void MainWindow::OpenModePage(int n) {
   const auto& pages = ModePages();
   if (n < 1 || n > static_cast<int>(pages.size())) return;
   const ModePage& page = pages[static_cast<std::size_t>(n - 1)];
-  if (page.asks_exit) return;
+  if (page.asks_exit) {
+    AskExit();
+    return;
+  }
   banner_->setText(Utf8(page.caption));
   if (page.description) description_->setText(Utf8(*page.description));
   if (page.address_label) collect_page_->AddressLabel().setText(Utf8(*page.address_label));
@@ -183,6 +190,16 @@ void MainWindow::OpenModePage(int n) {
 }
 
 void MainWindow::LoadSettings() { settings_file_.LoadSettings(); }
+
+void MainWindow::AskExit() {
+  ExitConfirmWindow confirm(this);
+  if (confirm.exec() == QDialog::Accepted) setup_.exit(0);
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+  hide();
+  event->ignore();
+}
 
 // The scanning threads may be waiting for the window in Invoke while the
 // scanner joins them, so the window keeps answering until the join is done.

@@ -18,6 +18,7 @@ void MainWindowTest::Reopen() {
       .prompts = prompts_,
       .shell = shell_,
       .desktop_folder = [this] { return desktop_.Path(); },
+      .exit = [this](int code) { exit_codes_.push_back(code); },
   });
   window_->show();
   window_->activateWindow();  // focus changes need an active window

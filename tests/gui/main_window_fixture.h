@@ -4,6 +4,7 @@
 #include <memory>
 #include <ostream>
 #include <stdexcept>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -46,6 +47,7 @@ class MainWindowTest : public testing::Test {
   app::TempFolder desktop_;
   app::HeadlessPrompts prompts_;
   app::HeadlessShell shell_;
+  std::vector<int> exit_codes_;  // each end of the program asked for
   std::unique_ptr<MainWindow> window_;
 };
 

@@ -10,17 +10,20 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDialog>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTest>
 #include <QTreeWidget>
 
+#include "answer_next.h"
 #include "app/list_file.h"
 #include "common/encoding.h"
 #include "main_window_fixture.h"
@@ -104,7 +107,6 @@ TEST_F(MainWindowTest, ModePagesChangeOnlyTheirOwnParts) {
        "店铺地址：", 1, "请输入店铺地址"},
       {6, "使用帮助", "", "店铺地址：", 3, "请输入店铺地址"},
       {1, "开始页面", "", "店铺地址：", 0, "请输入店铺地址"},
-      {7, "开始页面", "", "店铺地址：", 0, "请输入店铺地址"},
   };
   window_->OpenModePage(2);
   box.setText(Text("typed"));
@@ -243,6 +245,29 @@ TEST_F(MainWindowTest, SettingsPageRoundTripsThroughTheFileAfterBothChecks) {
     EXPECT_EQ(Find<QAbstractButton>(check.name).isChecked(), check.checked);
   }
   EXPECT_EQ(Find<QLineEdit>("编辑框4").text(), QStringLiteral("http://shop/"));
+}
+
+TEST_F(MainWindowTest, ClosingHidesAndOnlyTheConfirmationEnds) {
+  EXPECT_FALSE(window_->close());
+  EXPECT_TRUE(window_->isHidden());
+  window_->show();
+
+  const struct {
+    const char* button;
+    std::vector<int> exit_codes;
+  } kAnswers[] = {{"取 消", {}}, {"确 定", {0}}};
+  for (const auto& answer : kAnswers) {
+    SCOPED_TRACE(answer.button);
+    QString title;
+    AnswerNext<QDialog>([&](QDialog& dialog) {
+      title = dialog.windowTitle();
+      QTest::mouseClick(dialog.findChild<QPushButton*>(Text(answer.button)), Qt::LeftButton);
+    });
+    window_->OpenModePage(7);  // "退出系统"
+    EXPECT_EQ(title, Text("退出程序？"));
+    EXPECT_EQ(exit_codes_, answer.exit_codes);
+    EXPECT_TRUE(window_->isVisible());
+  }
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <QMessageBox>
 #include <QTimer>
 
+#include "answer_next.h"
 #include "common/encoding.h"
 #include "gui/gbk_qstring.h"
 #include "temp_folder.h"
@@ -21,16 +22,6 @@ namespace gui {
 namespace {
 
 using common::Gbk;
-
-// Answers the next modal box or dialog as soon as it is open, the way a user would.
-template <typename Box>
-void AnswerNext(std::function<void(Box&)> answer) {
-  QTimer::singleShot(0, qApp, [answer] {
-    auto* box = qobject_cast<Box*>(QApplication::activeModalWidget());
-    ASSERT_NE(box, nullptr) << "no modal box open";
-    answer(*box);
-  });
-}
 
 TEST(QtPromptsTest, MessageShowsTitleAndTextUntilClosed) {
   QtPrompts prompts(nullptr);

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+
+#include <QTimer>
+
+namespace app {
+class Prompts;
+class Shell;
+}  // namespace app
+
+namespace gui {
+
+class MainWindow;
+class TrayIcon;
+
+// What start-up works with; the prompts and the shell must outlive the desktop.
+struct DesktopSetup {
+  std::filesystem::path data_directory;
+  app::Prompts& prompts;
+  app::Shell& shell;
+  std::function<std::filesystem::path()> desktop_folder;
+  std::function<void(int)> exit;
+};
+
+// The running program after start-up: the main window, its tray icon and the
+// working-set timer.
+class Desktop {
+ public:
+  // The start-up sequence, splash window included. Nothing when no credential
+  // pair could be loaded: the user was told and the program is to end.
+  static std::unique_ptr<Desktop> Start(DesktopSetup setup);
+  ~Desktop();
+
+  MainWindow& Window() const;
+
+ private:
+  explicit Desktop(std::unique_ptr<MainWindow> window);
+
+  std::unique_ptr<MainWindow> window_;
+  TrayIcon* tray_icon_;  // owned by the window
+  QTimer trim_timer_;
+};
+
+}  // namespace gui
