@@ -24,6 +24,7 @@ Widget* Placed(Widget* widget, const char* name, int x, int y, int width, int he
 
 CompletionWindow::CompletionWindow(app::Shell& shell, HelpPages help_pages, QWidget* parent)
     : QDialog(parent), shell_(shell), help_pages_(std::move(help_pages)) {
+  setObjectName(Utf8("CompletionWindow"));
   setWindowTitle(Utf8("复制完成！"));
   setFixedSize(390, 182);
   setModal(false);

@@ -1,0 +1,155 @@
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+#include <QToolBar>
+#include <QTreeWidget>
+
+#include "app/data_directory.h"
+#include "app/headless_prompts.h"
+#include "app/headless_shell.h"
+#include "common/encoding.h"
+#include "convert/package_columns.h"
+#include "gui/desktop.h"
+#include "gui/main_window.h"
+#include "market/image_routes.h"
+#include "market/item_catalog.h"
+#include "market/item_credentials.h"
+#include "market/item_service.h"
+#include "market/sample_shops.h"
+#include "market/server.h"
+#include "temp_folder.h"
+
+namespace gui {
+namespace {
+
+using namespace std::chrono_literals;
+
+QString Text(const char* utf8) { return QString::fromUtf8(utf8); }
+
+// The whole job as a seller does it, by clicks, against the sample market on
+// 127.0.0.1: collect the catalog shop, generate the package, read the result.
+class SessionTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    market::AddItemServiceRoutes(market_);
+    market::AddImageRoutes(market_);
+    ASSERT_TRUE(market_.Start());
+    shops_ = market::StartSampleShops(1, 0ms);
+    const auto shop = std::find_if(shops_.begin(), shops_.end(), [](const auto& candidate) {
+      return candidate.label.starts_with("catalog-shop");
+    });
+    ASSERT_NE(shop, shops_.end());
+    shop_address_ = shop->server->BaseUrl() + "/";
+
+    const auto files = app::DataFilesIn(home_.Path());
+    std::filesystem::create_directories(files.options_folder);
+    const std::string host = "127.0.0.1:" + std::to_string(market_.Port());
+    app::WriteFileBytes(files.settings_file,
+                        "[ENDPOINTS]\r\nitem_host=" + host + "\r\ngateway_host=" + host +
+                            "\r\nproxy_a_host=" + host + "\r\nproxy_b_host=" + host +
+                            "\r\nlogin_host=" + host + "\r\n");
+    app::WriteFileBytes(files.credentials_file,
+                        std::string(market::kGatewayKey) + " " + market::kGatewaySecret + "\n" +
+                            market::kProxyAKey + " " + market::kProxyASecret + "\n");
+    desktop_ = Desktop::Start({
+        .data_directory = home_.Path(),
+        .prompts = prompts_,
+        .shell = shell_,
+        .desktop_folder = [this] { return user_desktop_.Path(); },
+        .exit = [](int) {},
+    });
+    ASSERT_NE(desktop_, nullptr);
+  }
+
+  template <typename Widget>
+  Widget& Find(const char* name) {
+    auto* found = desktop_->Window().findChild<Widget*>(Text(name));
+    EXPECT_NE(found, nullptr) << name;
+    return *found;
+  }
+
+  void ClickToolbar(const char* caption) {
+    auto& toolbar = Find<QToolBar>("工具条");
+    auto* action = toolbar.findChild<QAction*>(Text(caption));
+    ASSERT_NE(action, nullptr) << caption;
+    QTest::mouseClick(toolbar.widgetForAction(action), Qt::LeftButton);
+  }
+
+  market::Server market_;
+  std::vector<market::SampleShop> shops_;
+  std::string shop_address_;
+  app::TempFolder home_;
+  app::TempFolder user_desktop_;
+  app::HeadlessPrompts prompts_;
+  app::HeadlessShell shell_;
+  std::unique_ptr<Desktop> desktop_;
+};
+
+std::vector<std::filesystem::path> PackagesIn(const std::filesystem::path& folder) {
+  std::vector<std::filesystem::path> packages;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+    if (entry.path().extension() == ".csv") packages.push_back(entry.path());
+  }
+  return packages;
+}
+
+TEST_F(SessionTest, CollectsAShopAndGeneratesItsPackageByClicks) {
+  const int items = static_cast<int>(market::ItemCatalog().size());
+  auto& count = Find<QLabel>("透明标签4");
+
+  ClickToolbar("店铺采集");
+  auto& address_box = Find<QLineEdit>("编辑框1");
+  EXPECT_EQ(address_box.text(), Text("请输入店铺地址"));
+  QTest::mouseClick(&address_box, Qt::LeftButton);
+  QTest::keyClicks(&address_box, QString::fromStdString(shop_address_));
+  QTest::mouseClick(&Find<QAbstractButton>("添加到列表"), Qt::LeftButton);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return count.text() == QString::number(items); }, 60000))
+      << count.text().toStdString();
+
+  QTest::mouseClick(&Find<QAbstractButton>("开始"), Qt::LeftButton);
+  QWidget* completion = nullptr;
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+          if (widget->objectName() == Text("CompletionWindow") && widget->isVisible()) {
+            completion = widget;
+          }
+        }
+        return completion != nullptr;
+      },
+      120000));
+  const auto label = [&](const char* name) {
+    return completion->findChild<QLabel*>(Text(name))->text();
+  };
+  EXPECT_EQ(label("透明标签4"), Text("下载总数： ") + QString::number(items));
+  EXPECT_EQ(label("透明标签2"), Text("成功下载： ") + QString::number(items));
+  EXPECT_EQ(label("透明标签3"), Text("下载失败： 0"));
+  EXPECT_TRUE(completion->findChild<QAbstractButton*>(Text("按钮1"))->isHidden());
+  // The controls come back after the completion window has opened.
+  auto& start = Find<QAbstractButton>("开始");
+  EXPECT_TRUE(QTest::qWaitFor([&] { return start.isEnabled(); }, 30000));
+  EXPECT_FALSE(Find<QAbstractButton>("停止按钮").isEnabled());
+  EXPECT_EQ(Find<QTreeWidget>("超级列表框1").topLevelItemCount(), 0);
+  EXPECT_EQ(count.text(), Text("0"));
+
+  const auto packages = PackagesIn(user_desktop_.Path() / u8"岚栖阁生成数据包");
+  ASSERT_EQ(packages.size(), 1u);
+  const std::string package = app::ReadFileBytes(packages.front());
+  EXPECT_EQ(package.rfind(convert::PackageHeader(5), 0), 0u);
+  for (const auto& item : market::ItemCatalog()) {
+    EXPECT_NE(package.find(item.num_iid), std::string::npos) << item.num_iid;
+  }
+}
+
+}  // namespace
+}  // namespace gui
