@@ -26,18 +26,20 @@ CompletionWindow::CompletionWindow(app::Shell& shell, HelpPages help_pages, QWid
     : QDialog(parent), shell_(shell), help_pages_(std::move(help_pages)) {
   setObjectName(Utf8("CompletionWindow"));
   setWindowTitle(Utf8("复制完成！"));
-  setFixedSize(390, 182);
+  // The design's place for everything, with the buttons wide enough for
+  // their captions in today's fonts.
+  setFixedSize(420, 182);
   setModal(false);
   Placed(new QLabel(Utf8("复制已经完成："), this), "透明标签1", 8, 8, 200, 24);
-  total_ = Placed(new QLabel(this), "透明标签4", 40, 32, 500, 24);
-  succeeded_ = Placed(new QLabel(this), "透明标签2", 40, 56, 500, 24);
-  failed_ = Placed(new QLabel(this), "透明标签3", 40, 80, 500, 24);
+  total_ = Placed(new QLabel(this), "透明标签4", 40, 32, 160, 24);
+  succeeded_ = Placed(new QLabel(this), "透明标签2", 40, 56, 160, 24);
+  failed_ = Placed(new QLabel(this), "透明标签3", 40, 80, 160, 24);
   failure_button_ =
-      Placed(new QPushButton(Utf8("点击查看为什么会失败！"), this), "按钮1", 212, 77, 140, 30);
+      Placed(new QPushButton(Utf8("点击查看为什么会失败！"), this), "按钮1", 212, 77, 200, 30);
   auto* folder_button =
-      Placed(new QPushButton(Utf8("打开生成数据包的文件夹"), this), "按钮2", 36, 113, 140, 30);
+      Placed(new QPushButton(Utf8("打开生成数据包的文件夹"), this), "按钮2", 8, 113, 196, 30);
   auto* upload_button = Placed(new QPushButton(Utf8("查看上传教程及解决上传中的问题"), this),
-                               "按钮3", 212, 113, 140, 30);
+                               "按钮3", 212, 113, 200, 30);
   connect(failure_button_, &QPushButton::clicked, this,
           [this] { shell_.OpenAddress(help_pages_.failure); });
   connect(folder_button, &QPushButton::clicked, this,
