@@ -19,6 +19,7 @@ std::filesystem::path DesktopFolder() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);  // the login window's browser
   QApplication application(argc, argv);
   application.setQuitOnLastWindowClosed(false);  // a closed window waits in the tray
   gui::QtPrompts prompts(nullptr);

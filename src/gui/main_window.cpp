@@ -30,6 +30,7 @@
 #include "gui/exit_confirm_window.h"
 #include "gui/gbk_qstring.h"
 #include "gui/item_list_menu.h"
+#include "gui/login_window.h"
 #include "gui/mode_page.h"
 #include "gui/settings_page.h"
 
@@ -121,6 +122,12 @@ void MainWindow::BuildLayout() {
   tabs_->addTab(collect_page_, Utf8("采集"));
   tabs_->addTab(settings_page_, Utf8("配置"));
   tabs_->addTab(NewWebPage(setup_.endpoints.help_page, setup_.shell), Utf8("帮助"));
+  auto* login_button = Named(new QPushButton(Utf8("3")), "按钮3");
+  connect(login_button, &QPushButton::clicked, this, [this] {
+    LoginWindow login(LoginAddress(setup_.endpoints.login_host), this);
+    login.exec();
+  });
+  tabs_->setCornerWidget(login_button, Qt::TopRightCorner);
 
   auto* central = new QWidget();
   auto* layout = new QVBoxLayout(central);

@@ -9,9 +9,12 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSignalSpy>
 #include <QTest>
 #include <QToolBar>
 #include <QTreeWidget>
+#include <QUrl>
+#include <QWebEngineView>
 
 #include "app/data_directory.h"
 #include "app/headless_prompts.h"
@@ -19,6 +22,7 @@
 #include "common/encoding.h"
 #include "convert/package_columns.h"
 #include "gui/desktop.h"
+#include "gui/login_window.h"
 #include "gui/main_window.h"
 #include "market/image_routes.h"
 #include "market/item_catalog.h"
@@ -82,6 +86,21 @@ class SessionTest : public testing::Test {
     auto* action = toolbar.findChild<QAction*>(Text(caption));
     ASSERT_NE(action, nullptr) << caption;
     QTest::mouseClick(toolbar.widgetForAction(action), Qt::LeftButton);
+  }
+
+  std::string ShopAddress(const char* label_start) const {
+    for (const auto& shop : shops_) {
+      if (shop.label.starts_with(label_start)) return shop.server->BaseUrl() + "/";
+    }
+    ADD_FAILURE() << "no shop " << label_start;
+    return {};
+  }
+
+  void CollectShop(const std::string& address) {
+    ClickToolbar("店铺采集");
+    auto& address_box = Find<QLineEdit>("编辑框1");
+    address_box.setText(QString::fromStdString(address));
+    QTest::mouseClick(&Find<QAbstractButton>("添加到列表"), Qt::LeftButton);
   }
 
   market::Server market_;
@@ -149,6 +168,29 @@ TEST_F(SessionTest, CollectsAShopAndGeneratesItsPackageByClicks) {
   for (const auto& item : market::ItemCatalog()) {
     EXPECT_NE(package.find(item.num_iid), std::string::npos) << item.num_iid;
   }
+}
+
+TEST_F(SessionTest, SigningInLetsTheLoginOnlyShopListItsItems) {
+  const std::string shop = ShopAddress("login-shop");
+  auto& count = Find<QLabel>("透明标签4");
+  CollectShop(shop);  // the first page is read before the click returns
+  EXPECT_EQ(count.text(), Text("0")) << "a visitor sees nothing";
+
+  LoginWindow login(QUrl(QString::fromStdString(shop + "login")), &desktop_->Window());
+  EXPECT_EQ(login.windowTitle(),
+            Text("浏览器（在店铺采集不能列出宝贝的情况下，登陆一下淘宝即可列出）"));
+  QSignalSpy loaded(&login.View(), &QWebEngineView::loadFinished);
+  login.show();
+  ASSERT_TRUE(loaded.wait(60000));
+  EXPECT_TRUE(loaded.front().front().toBool());
+  const auto jar = app::DataFilesIn(home_.Path()).cookie_file;
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] { return app::ReadFileBytes(jar).find("\tlogin\t1") != std::string::npos; }, 30000));
+  login.close();
+
+  CollectShop(shop);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return count.text() == Text("5"); }, 60000))
+      << count.text().toStdString();
 }
 
 }  // namespace
