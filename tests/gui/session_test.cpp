@@ -45,7 +45,7 @@ class SessionTest : public testing::Test {
  protected:
   void SetUp() override {
     market::AddItemServiceRoutes(market_);
-    market::AddImageRoutes(market_);
+    market::AddImageRoutes(market_, image_latency_);
     ASSERT_TRUE(market_.Start());
     shops_ = market::StartSampleShops(1, 0ms);
     const auto shop = std::find_if(shops_.begin(), shops_.end(), [](const auto& candidate) {
@@ -103,6 +103,8 @@ class SessionTest : public testing::Test {
     QTest::mouseClick(&Find<QAbstractButton>("添加到列表"), Qt::LeftButton);
   }
 
+  // The run waits on every image for this long; a stop aborts the wait.
+  std::chrono::milliseconds image_latency_{};
   market::Server market_;
   std::vector<market::SampleShop> shops_;
   std::string shop_address_;
@@ -168,6 +170,49 @@ TEST_F(SessionTest, CollectsAShopAndGeneratesItsPackageByClicks) {
   for (const auto& item : market::ItemCatalog()) {
     EXPECT_NE(package.find(item.num_iid), std::string::npos) << item.num_iid;
   }
+}
+
+// Slow images keep the run going while the test pauses and stops it.
+class SlowSessionTest : public SessionTest {
+ protected:
+  SlowSessionTest() { image_latency_ = 10s; }
+};
+
+TEST_F(SlowSessionTest, PauseAndStopAnswerWhileTheRunGoes) {
+  const int items = static_cast<int>(market::ItemCatalog().size());
+  auto& count = Find<QLabel>("透明标签4");
+  CollectShop(shop_address_);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return count.text() == QString::number(items); }, 60000));
+
+  auto& start = Find<QAbstractButton>("开始");
+  auto& pause = Find<QAbstractButton>("暂停按钮");
+  QTest::mouseClick(&start, Qt::LeftButton);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return pause.isEnabled(); }, 30000));
+  const struct {
+    const char* name;
+    bool enabled_while_running;
+  } kControls[] = {{"开始", false},        {"暂停按钮", true},     {"停止按钮", true},
+                   {"添加到列表", false},  {"添加到列表1", false}, {"添加到列表2", false},
+                   {"超级列表框1", false}, {"按钮6", false},       {"按钮7", false}};
+  for (const auto& control : kControls) {
+    SCOPED_TRACE(control.name);
+    EXPECT_EQ(Find<QWidget>(control.name).isEnabled(), control.enabled_while_running);
+  }
+  for (const char* caption : {"继续", "暂停"}) {
+    QTest::mouseClick(&pause, Qt::LeftButton);
+    EXPECT_EQ(pause.text(), Text(caption));
+  }
+
+  prompts_.SetNextQuestionAnswer(app::QuestionAnswer::kYes);  // write what is done
+  QTest::mouseClick(&Find<QAbstractButton>("停止按钮"), Qt::LeftButton);
+  ASSERT_EQ(prompts_.Questions().size(), 1u);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return start.isEnabled(); }, 30000));
+  for (const auto& control : kControls) {
+    SCOPED_TRACE(control.name);
+    EXPECT_EQ(Find<QWidget>(control.name).isEnabled(), !control.enabled_while_running);
+  }
+  EXPECT_EQ(pause.text(), Text("暂停"));
+  EXPECT_EQ(PackagesIn(user_desktop_.Path() / u8"岚栖阁生成数据包").size(), 1u);
 }
 
 TEST_F(SessionTest, SigningInLetsTheLoginOnlyShopListItsItems) {
