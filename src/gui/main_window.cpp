@@ -100,7 +100,8 @@ void MainWindow::BuildLayout() {
   toolbar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
   const auto& pages = ModePages();
   for (int n = 1; n <= static_cast<int>(pages.size()); ++n) {
-    QAction* action = toolbar->addAction(Utf8(pages[static_cast<std::size_t>(n - 1)].caption));
+    const ModePage& page = pages[static_cast<std::size_t>(n - 1)];
+    QAction* action = toolbar->addAction(style()->standardIcon(page.picture), Utf8(page.caption));
     action->setObjectName(action->text());
     connect(action, &QAction::triggered, this, [this, n] { OpenModePage(n); });
   }
@@ -123,6 +124,8 @@ void MainWindow::BuildLayout() {
   tabs_->addTab(settings_page_, Utf8("配置"));
   tabs_->addTab(NewWebPage(setup_.endpoints.help_page, setup_.shell), Utf8("帮助"));
   auto* login_button = Named(new QPushButton(Utf8("3")), "按钮3");
+  login_button->setFixedWidth(login_button->fontMetrics().height() * 2);  // small, as designed
+  login_button->setToolTip(Utf8("登录淘宝"));
   connect(login_button, &QPushButton::clicked, this, [this] {
     LoginWindow login(LoginAddress(setup_.endpoints.login_host), this);
     login.exec();

@@ -3,6 +3,8 @@
 #include <optional>
 #include <vector>
 
+#include <QStyle>
+
 #include "app/collection_mode.h"
 
 namespace gui {
@@ -17,6 +19,7 @@ inline constexpr int kHelpTab = 3;      // "帮助"
 // Texts are UTF-8 literals.
 struct ModePage {
   const char* caption;
+  QStyle::StandardPixmap picture;  // the toolbar button's, from the style
   std::optional<const char*> description{};
   std::optional<const char*> address_label{};
   std::optional<int> tab{};
