@@ -25,6 +25,7 @@
 
 #include "answer_next.h"
 #include "app/list_file.h"
+#include "app/spreadsheet_view.h"
 #include "common/encoding.h"
 #include "main_window_fixture.h"
 
@@ -185,6 +186,8 @@ TEST_F(MainWindowListTest, ListButtonsAndMenuWorkOnTheRowsClicked) {
   EXPECT_EQ(QGuiApplication::clipboard()->text(), Text("Shoe"));
   MenuItem("用IE打开宝贝链接").trigger();
   EXPECT_THAT(shell_.OpenedAddresses(), ElementsAre("http://item/3"));
+  MenuItem("用EXCEL打开宝贝列表").trigger();
+  EXPECT_THAT(shell_.OpenedFiles(), ElementsAre(app::SpreadsheetViewFile(home_.Path())));
 
   // The name decides which row goes: the first one from the top, in any case.
   ClickRow(1);
