@@ -137,11 +137,8 @@ int RunGenerate(const GenerateArguments& arguments, const GlobalOptions& global)
   }
 
   const bool draw_progress = !arguments.verbose && isatty(STDERR_FILENO) != 0;
-  // Before any thread starts: the signal stays blocked in all of them.
-  std::function<void(bool)> stop_run;
-  StopOnInterrupt interrupt([&stop_run](bool with_package) {
-    if (stop_run) stop_run(with_package);
-  });
+  // Before any thread starts, so that only the watcher below receives Ctrl-C.
+  BlockInterrupts();
 
   common::HeadlessUiThread ui_thread;
   app::HeadlessWindow window;
@@ -198,16 +195,15 @@ int RunGenerate(const GenerateArguments& arguments, const GlobalOptions& global)
     controller.SetOutputTarget(*target);
   }
 
-  stop_run = [&](bool with_package) {
+  StopOnInterrupt interrupt([&](bool with_package) {
     ui_thread.Invoke([&] {
       prompts.Answers().SetNextQuestionAnswer(with_package ? app::QuestionAnswer::kYes
                                                            : app::QuestionAnswer::kNo);
     });
     controller.StopRun();
-  };
+  });
   if (!controller.StartRun()) return static_cast<int>(ExitCode::kFailure);
   const auto completion = AwaitRun(controller, draw_progress);
-  stop_run = nullptr;
 
   // The rows left are the items that did not succeed: the list file keeps them.
   const auto left = app::SnapshotRows(ui_thread, item_list);

@@ -20,9 +20,14 @@ sigset_t InterruptSet() {
 
 }  // namespace
 
-StopOnInterrupt::StopOnInterrupt(std::function<void(bool)> stop) : stop_(std::move(stop)) {
+void BlockInterrupts() {
   const sigset_t set = InterruptSet();
   pthread_sigmask(SIG_BLOCK, &set, nullptr);
+}
+
+StopOnInterrupt::StopOnInterrupt(std::function<void(bool)> stop) : stop_(std::move(stop)) {
+  BlockInterrupts();
+  const sigset_t set = InterruptSet();
   interrupts_ = signalfd(-1, &set, SFD_CLOEXEC);
   done_ = eventfd(0, EFD_CLOEXEC);
   watcher_ = std::thread([this] { Watch(); });

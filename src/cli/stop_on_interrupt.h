@@ -5,10 +5,12 @@
 
 namespace cli {
 
+// Blocks Ctrl-C in the calling thread and every thread it starts later, so that
+// a StopOnInterrupt made afterwards receives it. Call it before any thread starts.
+void BlockInterrupts();
+
 // Ctrl-C during a run: once stops it with a partial package, twice (the second
-// within a second of the first) stops it without one. Construct it before any
-// other thread starts, so that every thread inherits the blocked signal and
-// only this watcher receives it.
+// within a second of the first) stops it without one.
 class StopOnInterrupt {
  public:
   // `stop(with_package)` runs on the watcher's thread, at most once.
