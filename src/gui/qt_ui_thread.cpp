@@ -1,6 +1,7 @@
 #include "gui/qt_ui_thread.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QMetaObject>
 #include <QObject>
 #include <QThread>
@@ -18,8 +19,10 @@ void QtUiThread::Invoke(const std::function<void()>& fn) {
       &context_, [&fn] { fn(); }, Qt::BlockingQueuedConnection);
 }
 
+// The calls other threads queued, and painting; the user's clicks wait, so no
+// button handler runs inside another that is waiting for its threads.
 void QtUiThread::ProcessPendingEvents() {
-  if (IsWindowThread()) QCoreApplication::processEvents();
+  if (IsWindowThread()) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 bool QtUiThread::IsWindowThread() const { return QThread::currentThread() == context_.thread(); }
