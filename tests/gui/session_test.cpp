@@ -47,7 +47,7 @@ class SessionTest : public testing::Test {
     market::AddItemServiceRoutes(market_);
     market::AddImageRoutes(market_, image_latency_);
     ASSERT_TRUE(market_.Start());
-    shops_ = market::StartSampleShops(1, 0ms);
+    shops_ = market::StartSampleShops(shop_pages_, shop_latency_);
     const auto shop = std::find_if(shops_.begin(), shops_.end(), [](const auto& candidate) {
       return candidate.label.starts_with("catalog-shop");
     });
@@ -105,6 +105,8 @@ class SessionTest : public testing::Test {
 
   // The run waits on every image for this long; a stop aborts the wait.
   std::chrono::milliseconds image_latency_{};
+  int shop_pages_ = 1;
+  std::chrono::milliseconds shop_latency_{};
   market::Server market_;
   std::vector<market::SampleShop> shops_;
   std::string shop_address_;
@@ -213,6 +215,27 @@ TEST_F(SlowSessionTest, PauseAndStopAnswerWhileTheRunGoes) {
   }
   EXPECT_EQ(pause.text(), Text("暂停"));
   EXPECT_EQ(PackagesIn(user_desktop_.Path() / u8"岚栖阁生成数据包").size(), 1u);
+}
+
+// Slow result pages keep the scan going while the window closes and the program ends.
+class SlowScanTest : public SessionTest {
+ protected:
+  SlowScanTest() {
+    shop_pages_ = 40;
+    shop_latency_ = 100ms;
+  }
+};
+
+TEST_F(SlowScanTest, ScansGoOnInTheTrayAndEndWithTheProgram) {
+  auto& list = Find<QTreeWidget>("超级列表框1");
+  CollectShop(ShopAddress("shop "));
+  ASSERT_TRUE(desktop_->Window().close() == false);
+  EXPECT_TRUE(desktop_->Window().isHidden());
+  const int hidden_at = list.topLevelItemCount();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return list.topLevelItemCount() > hidden_at + 10; }, 30000));
+  EXPECT_LT(list.topLevelItemCount(), shop_pages_ * 10) << "the scan ended too soon to tell";
+  // The scanning threads wait for the window while it ends them.
+  desktop_.reset();
 }
 
 TEST_F(SessionTest, SigningInLetsTheLoginOnlyShopListItsItems) {
