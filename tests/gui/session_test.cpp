@@ -261,5 +261,17 @@ TEST_F(SessionTest, SigningInLetsTheLoginOnlyShopListItsItems) {
       << count.text().toStdString();
 }
 
+// The "采集" page after a scan, as the README shows it; only when asked for
+// with ITEMPACK_SCREENSHOT=<png path>.
+TEST_F(SessionTest, ScreenshotOfTheCollectPageAfterAScan) {
+  const QString path = qEnvironmentVariable("ITEMPACK_SCREENSHOT");
+  if (path.isEmpty()) GTEST_SKIP() << "ITEMPACK_SCREENSHOT names no file";
+  const int items = static_cast<int>(market::ItemCatalog().size());
+  auto& count = Find<QLabel>("透明标签4");
+  CollectShop(shop_address_);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return count.text() == QString::number(items); }, 60000));
+  EXPECT_TRUE(desktop_->Window().grab().save(path, "PNG")) << path.toStdString();
+}
+
 }  // namespace
 }  // namespace gui
