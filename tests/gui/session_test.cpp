@@ -263,14 +263,35 @@ TEST_F(SessionTest, SigningInLetsTheLoginOnlyShopListItsItems) {
 
 // The "采集" page after a scan, as the README shows it; only when asked for
 // with ITEMPACK_SCREENSHOT=<png path>.
+// Not a check: pictures of the window for people to look at. ITEMPACK_SCREENSHOT
+// names the 采集 page's file; the 配置 page and the completion window go beside it.
 TEST_F(SessionTest, ScreenshotOfTheCollectPageAfterAScan) {
   const QString path = qEnvironmentVariable("ITEMPACK_SCREENSHOT");
   if (path.isEmpty()) GTEST_SKIP() << "ITEMPACK_SCREENSHOT names no file";
+  const QString beside = path.left(path.lastIndexOf(QLatin1Char('.')));
   const int items = static_cast<int>(market::ItemCatalog().size());
   auto& count = Find<QLabel>("透明标签4");
   CollectShop(shop_address_);
   ASSERT_TRUE(QTest::qWaitFor([&] { return count.text() == QString::number(items); }, 60000));
   EXPECT_TRUE(desktop_->Window().grab().save(path, "PNG")) << path.toStdString();
+
+  ClickToolbar("下载配置");
+  EXPECT_TRUE(desktop_->Window().grab().save(beside + QStringLiteral("-settings.png"), "PNG"));
+  ClickToolbar("店铺采集");
+
+  QTest::mouseClick(&Find<QAbstractButton>("开始"), Qt::LeftButton);
+  QWidget* completion = nullptr;
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+          if (widget->objectName() == Text("CompletionWindow") && widget->isVisible()) {
+            completion = widget;
+          }
+        }
+        return completion != nullptr;
+      },
+      120000));
+  EXPECT_TRUE(completion->grab().save(beside + QStringLiteral("-completion.png"), "PNG"));
 }
 
 }  // namespace
