@@ -81,6 +81,23 @@ class SessionTest : public testing::Test {
     return *found;
   }
 
+  // The completion window once it is open; nullptr when it did not open in time.
+  static QWidget* AwaitCompletionWindow() {
+    QWidget* completion = nullptr;
+    // A window that never opens leaves `completion` empty: the caller checks that.
+    [[maybe_unused]] const bool opened = QTest::qWaitFor(
+        [&] {
+          for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (widget->objectName() == Text("CompletionWindow") && widget->isVisible()) {
+              completion = widget;
+            }
+          }
+          return completion != nullptr;
+        },
+        120000);
+    return completion;
+  }
+
   void ClickToolbar(const char* caption) {
     auto& toolbar = Find<QToolBar>("工具条");
     auto* action = toolbar.findChild<QAction*>(Text(caption));
@@ -140,17 +157,8 @@ TEST_F(SessionTest, CollectsAShopAndGeneratesItsPackageByClicks) {
       << count.text().toStdString();
 
   QTest::mouseClick(&Find<QAbstractButton>("开始"), Qt::LeftButton);
-  QWidget* completion = nullptr;
-  ASSERT_TRUE(QTest::qWaitFor(
-      [&] {
-        for (QWidget* widget : QApplication::topLevelWidgets()) {
-          if (widget->objectName() == Text("CompletionWindow") && widget->isVisible()) {
-            completion = widget;
-          }
-        }
-        return completion != nullptr;
-      },
-      120000));
+  QWidget* completion = AwaitCompletionWindow();
+  ASSERT_NE(completion, nullptr);
   const auto label = [&](const char* name) {
     return completion->findChild<QLabel*>(Text(name))->text();
   };
@@ -280,17 +288,8 @@ TEST_F(SessionTest, ScreenshotOfTheCollectPageAfterAScan) {
   ClickToolbar("店铺采集");
 
   QTest::mouseClick(&Find<QAbstractButton>("开始"), Qt::LeftButton);
-  QWidget* completion = nullptr;
-  ASSERT_TRUE(QTest::qWaitFor(
-      [&] {
-        for (QWidget* widget : QApplication::topLevelWidgets()) {
-          if (widget->objectName() == Text("CompletionWindow") && widget->isVisible()) {
-            completion = widget;
-          }
-        }
-        return completion != nullptr;
-      },
-      120000));
+  QWidget* completion = AwaitCompletionWindow();
+  ASSERT_NE(completion, nullptr);
   EXPECT_TRUE(completion->grab().save(beside + QStringLiteral("-completion.png"), "PNG"));
 }
 
