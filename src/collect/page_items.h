@@ -20,6 +20,7 @@ struct PageItem {
   std::string identifier;
   std::string name;
   std::string price;  // empty when the page has fewer prices than items up to this one
+  bool operator==(const PageItem&) const = default;
 };
 
 struct PageItems {

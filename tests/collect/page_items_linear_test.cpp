@@ -18,12 +18,7 @@ namespace {
 
 using common::Gbk;
 
-struct Item {
-  std::string identifier;
-  std::string name;
-  std::string price;
-  bool operator==(const Item&) const = default;
-};
+using Item = PageItem;
 
 // The layouts as plain regex searches over the whole region: the reference.
 std::vector<Item> ReferenceItems(const std::string& region) {
@@ -72,13 +67,7 @@ std::vector<Item> ReferenceItems(const std::string& region) {
   return {};
 }
 
-std::vector<Item> ItemsOf(const std::string& region) {
-  std::vector<Item> items;
-  for (const auto& item : ItemsOfRegion(region).items) {
-    items.push_back({item.identifier, item.name, item.price});
-  }
-  return items;
-}
+std::vector<Item> ItemsOf(const std::string& region) { return ItemsOfRegion(region).items; }
 
 // Regions stitched from the patterns' own pieces, broken and reordered at random:
 // the shortcut must find exactly what the plain search finds.

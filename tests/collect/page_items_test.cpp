@@ -14,18 +14,9 @@ namespace {
 
 using common::Gbk;
 
-struct Item {
-  std::string identifier;
-  std::string name;
-  std::string price;
-  bool operator==(const Item&) const = default;
-};
+using Item = PageItem;
 
-std::vector<Item> ItemsOf(const PageItems& page) {
-  std::vector<Item> items;
-  for (const auto& item : page.items) items.push_back({item.identifier, item.name, item.price});
-  return items;
-}
+std::vector<Item> ItemsOf(const PageItems& page) { return page.items; }
 
 std::string Plain(const std::string& link, const std::string& name) {
   return "<a target=\"_blank\" href=\"" + link + "\" class=\"permalink\" style=\"\">\n" + name +
