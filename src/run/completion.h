@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace run {
 
@@ -10,9 +11,15 @@ struct Completion {
   int total_items = 0;
   int succeeded = 0;
   int failed = 0;             // items that failed, were in progress or were never taken
+  int not_tried = 0;          // of the failed: never taken, or abandoned by a stop
   std::string output_folder;  // GBK, ending with its separator: "打开生成数据包的文件夹" opens it
   std::string package_path;  // GBK: where the package file was written
   bool package_written = false;
+  std::string write_failure;  // GBK: why the package file could not be written
+  // The rows whose items went into the package, ascending, as indexes into the
+  // item list when the run was started (before the rows without an ID were
+  // removed). Empty when the package was not written: then nothing left the list.
+  std::vector<int> converted_rows;
 
   bool operator==(const Completion&) const = default;
 };
