@@ -2,7 +2,8 @@
 
 #include <array>
 #include <fstream>
-#include <system_error>
+
+#include "common/save_file.h"
 
 namespace app {
 
@@ -21,26 +22,7 @@ std::optional<std::string> ReadWholeFile(const std::filesystem::path& file) {
 }
 
 bool WriteWholeFile(const std::filesystem::path& file, std::string_view bytes) {
-  auto temporary = file;
-  temporary += ".tmp";
-  {
-    std::ofstream stream(temporary, std::ios::binary | std::ios::trunc);
-    if (!stream) return false;
-    stream.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    stream.close();
-    if (!stream) {
-      std::error_code ignored;
-      std::filesystem::remove(temporary, ignored);
-      return false;
-    }
-  }
-  std::error_code error;
-  std::filesystem::rename(temporary, file, error);
-  if (error) {
-    std::filesystem::remove(temporary, error);
-    return false;
-  }
-  return true;
+  return !common::SaveFile(file, bytes).has_value();
 }
 
 }  // namespace app

@@ -10,9 +10,8 @@ namespace app {
 // The file's bytes; empty when it cannot be read (missing ones included).
 std::optional<std::string> ReadWholeFile(const std::filesystem::path& file);
 
-// Writes the bytes to a new file beside `file` and renames it over `file`, so a
-// reader never sees half a file and a failed write leaves the old one whole.
-// False when any step failed.
+// common::SaveFile with its defaults (durable, links written through), for
+// callers that only need to know whether it worked. False when any step failed.
 [[nodiscard]] bool WriteWholeFile(const std::filesystem::path& file, std::string_view bytes);
 
 }  // namespace app

@@ -1,12 +1,10 @@
 #include "net/cookie_jar.h"
 
-#include <cstdio>
-#include <fcntl.h>
 #include <mutex>
 #include <string_view>
 #include <system_error>
-#include <unistd.h>
 
+#include "common/save_file.h"
 #include "net/curl_session.h"
 
 namespace net {
@@ -27,17 +25,6 @@ std::filesystem::path& JarFile() {
   return file;
 }
 
-bool WriteWhole(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t written = write(fd, bytes.data(), bytes.size());
-    if (written < 0) {
-      return false;
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(written));
-  }
-  return true;
-}
-
 // The jar's text: libcurl lists every cookie in the Netscape format it reads back.
 std::string JarText(CURL* easy) {
   std::string text = "# Netscape HTTP Cookie File\n";
@@ -53,8 +40,8 @@ std::string JarText(CURL* easy) {
   return text;
 }
 
-// Called with JarMutex() held: a new file beside the old one, renamed over it, so
-// a reader never sees half a jar.
+// Called with JarMutex() held: the jar is written whole, so a reader never
+// sees half of it, and readable by its owner only, as it holds log-in cookies.
 bool SaveLocked(CURL* easy) {
   const std::filesystem::path& file = JarFile();
   if (file.empty()) {
@@ -62,18 +49,9 @@ bool SaveLocked(CURL* easy) {
   }
   std::error_code error;
   std::filesystem::create_directories(file.parent_path(), error);
-  std::string temporary = file.string() + ".XXXXXX";
-  const int fd = mkstemp(temporary.data());  // created with mode 0600
-  if (fd < 0) {
-    return false;
-  }
-  const bool written = WriteWhole(fd, JarText(easy));
-  const bool closed = close(fd) == 0;
-  if (!written || !closed || std::rename(temporary.c_str(), file.c_str()) != 0) {
-    std::remove(temporary.c_str());
-    return false;
-  }
-  return true;
+  common::SaveOptions options;
+  options.private_mode = true;
+  return !common::SaveFile(file, JarText(easy), options).has_value();
 }
 
 bool HasBreak(std::string_view field) {
