@@ -38,6 +38,10 @@ void HeadlessItemListControl::SelectRow(int row) {
   if (HasRow(row)) rows_[static_cast<std::size_t>(row)].selected = true;
 }
 
+void HeadlessItemListControl::DeselectRow(int row) {
+  if (HasRow(row)) rows_[static_cast<std::size_t>(row)].selected = false;
+}
+
 void HeadlessItemListControl::RemoveRow(int row) {
   if (HasRow(row)) rows_.erase(rows_.begin() + row);
 }

@@ -17,6 +17,7 @@ class HeadlessItemListControl final : public ItemListControl {
   int RowCount() const override;
   std::vector<int> SelectedRows() const override;
   void SelectRow(int row) override;
+  void DeselectRow(int row) override;
   void RemoveRow(int row) override;
   void RemoveAllRows() override;
 

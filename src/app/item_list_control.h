@@ -24,6 +24,8 @@ class ItemListControl {
   virtual std::vector<int> SelectedRows() const = 0;
   // Adds the row to the selection; other selected rows stay selected.
   virtual void SelectRow(int row) = 0;
+  // Takes the row out of the selection; other selected rows stay selected.
+  virtual void DeselectRow(int row) = 0;
 
   // Rows below move up one index and keep their selection.
   virtual void RemoveRow(int row) = 0;

@@ -50,6 +50,10 @@ void QtItemListControl::SelectRow(int row) {
   if (QTreeWidgetItem* item = widget_.topLevelItem(row)) item->setSelected(true);
 }
 
+void QtItemListControl::DeselectRow(int row) {
+  if (QTreeWidgetItem* item = widget_.topLevelItem(row)) item->setSelected(false);
+}
+
 void QtItemListControl::RemoveRow(int row) {
   std::unique_ptr<QTreeWidgetItem> removed(widget_.takeTopLevelItem(row));
 }

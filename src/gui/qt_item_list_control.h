@@ -21,6 +21,7 @@ class QtItemListControl final : public app::ItemListControl {
   int RowCount() const override;
   std::vector<int> SelectedRows() const override;
   void SelectRow(int row) override;
+  void DeselectRow(int row) override;
   void RemoveRow(int row) override;
   void RemoveAllRows() override;
 
