@@ -19,8 +19,12 @@ constexpr std::string_view kLineEnds{"\n\0\x1A", 3};
 bool EndsLine(char byte) { return kLineEnds.find(byte) != std::string_view::npos; }
 
 void AppendField(std::string& text, std::string_view field) {
+  // Whether the last character written is a one-byte "|": a second one right
+  // after it would make a separator.
+  bool after_bar = false;
   for (std::size_t i = 0; i < field.size(); ++i) {
     const char byte = field[i];
+    const bool bar = byte == '|';
     if (common::IsLeadByte(static_cast<unsigned char>(byte))) {
       if (i + 1 == field.size()) {
         text += '?';
@@ -30,13 +34,15 @@ void AppendField(std::string& text, std::string_view field) {
         text += EndsLine(field[i + 1]) || field[i + 1] == '\r' ? ' ' : field[i + 1];
         ++i;
       }
-    } else if (byte == '|') {
+    } else if (bar && (i == 0 || i + 1 == field.size() || after_bar)) {
+      // At either end it would join a separator's bars.
       text += kFullWidthBar;
     } else if (EndsLine(byte) || byte == '\r') {
       text += ' ';
     } else {
       text += byte;
     }
+    after_bar = bar && text.back() == '|';
   }
 }
 
@@ -54,8 +60,18 @@ std::string FormatListFile(const std::vector<ItemListRow>& rows) {
     AppendField(text, row[kAddressColumn]);
     text += "\r\n";
   }
-  const std::string_view trimmed = common::Trim(text);
-  return trimmed.size() == text.size() ? text : std::string(trimmed);
+  std::string_view trimmed = common::Trim(text);
+  if (trimmed.size() == text.size()) return text;
+  // Trimming can bring a bar of the first name to the start of the file: it
+  // then starts the field and takes the stand-in as any other such bar. (Two
+  // bars there are the separator after an empty name.)
+  std::string result;
+  if (trimmed.size() > 1 && trimmed[0] == '|' && trimmed[1] != '|') {
+    result = kFullWidthBar;
+    trimmed.remove_prefix(1);
+  }
+  result += trimmed;
+  return result;
 }
 
 std::optional<ItemListRow> RowOfListLine(std::string_view line) {

@@ -17,10 +17,13 @@ namespace app {
 
 // The file text for the rows, in order, with the whole text trimmed of spaces
 // at both ends (so only the first row can lose leading spaces). The format
-// cannot carry a "|" next to a separator or a line break inside a field, so
-// each "|" of a field is written as the full-width "｜", each CR, LF, NUL and
-// Ctrl-Z as a space, and a lead byte that ends a field (it would pair with the
-// separator's first "|") as "?": every row stays one readable line.
+// cannot carry a "|" next to a separator, a "||" or a line break inside a
+// field, so only the "|" that would split the line wrongly is written as the
+// full-width "｜" (one that starts or ends a field, or follows a "|" it would
+// pair with), each CR, LF, NUL and Ctrl-Z as a space, and a lead byte that
+// ends a field (it would pair with the separator's first "|") as "?": every
+// row stays one readable line, and a field with lone bars inside reads back
+// as it was.
 std::string FormatListFile(const std::vector<ItemListRow>& rows);
 
 // The row of one line without its terminator: the line splits at every "||"

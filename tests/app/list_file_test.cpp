@@ -16,6 +16,7 @@ namespace app {
 namespace {
 
 using common::Gbk;
+using testing::ElementsAre;
 using testing::ElementsAreArray;
 using namespace std::string_literals;
 
@@ -57,11 +58,17 @@ const FormatCase kFormatCases[] = {
      {Row(" \xA1\xA1 a", "", "u", "1"), Row(" b", "", "u", "2")},
      "a||1||||u\r\n b||2||||u\r\n"},
     {"NoRowsNoText", {}, ""},
-    {"BarsBecomeFullWidth",
-     {Row("|a|", "|", "u|", "1||2")},
+    {"BarsThatWouldSplitBecomeFullWidth",
+     {Row("|a|b|", "|", "u|v", "1||2")},
      "\xA3\xFC"
-     "a\xA3\xFC||1\xA3\xFC\xA3\xFC"
-     "2||\xA3\xFC||u\xA3\xFC\r\n"},
+     "a|b\xA3\xFC||1|\xA3\xFC"
+     "2||\xA3\xFC||u|v\r\n"},
+    // Trimming brings the bar to the start of the file, where it starts the name.
+    {"BarBehindTrimmedSpacesBecomesFullWidth",
+     {Row(" \r|a", "", "u", "1"), Row("  ", "", "v", "2")},
+     "\xA3\xFC"
+     "a||1||||u\r\n  ||2||||v\r\n"},
+    {"EmptyFirstNameKeepsItsSeparator", {Row("  ", "", "u", "1")}, "||1||||u\r\n"},
     {"LineBreaksBecomeSpaces",
      {Row("a\r\nb", std::string("\0", 1), "u\x1A", "1\n")},
      "a  b||1 || ||u \r\n"},
@@ -124,13 +131,47 @@ TEST(ListFile, RowsComeBackByteForByte) {
       Row(Gbk("2015新款 韩版连衣裙（包邮）"), Gbk("￥128.00"),
           "https://item.taobao.com/item.htm?id=00123", "00123"),
       Row(Gbk(" 亅字 衬衫 "), "", Gbk("http://x/地址"), "7"),
-      Row(Gbk("a|b||c"), Gbk("1|2"), "http://x/?a=1|2", "3\r\n4"),
+      Row(Gbk("a|b"), "1", "http://x/", "3\r\n4"),
   };
   const auto back = ParseWhole(FormatListFile(rows));
   ASSERT_EQ(back.size(), rows.size());
   EXPECT_EQ(back[0], rows[0]);
   EXPECT_EQ(back[1], rows[1]);
-  EXPECT_EQ(back[2], Row(Gbk("a｜b｜｜c"), Gbk("1｜2"), Gbk("http://x/?a=1｜2"), "3  4"));
+  EXPECT_EQ(back[2], Row(Gbk("a|b"), "1", "http://x/", "3  4"));
+}
+
+struct BarCase {
+  const char* name;
+  std::string field;
+  // What the field reads back as from the written line.
+  std::string read_back;
+};
+
+const BarCase kBarCases[] = {
+    {"TitleBarStays", Gbk("特价*清仓|纯棉袜子"), Gbk("特价*清仓|纯棉袜子")},
+    {"AddressBarsStay", "http://x/?a=1|2&b=|3", "http://x/?a=1|2&b=|3"},
+    {"SpacedBarsStay", "a | b | c", "a | b | c"},
+    // 亅 (81 7C) ends in a bar byte that is no bar: the real bar after it stays.
+    {"BarAfterTrailBarStays", Gbk("亅|x"), Gbk("亅|x")},
+    {"LeadingBar", "|a", Gbk("｜a")},
+    {"TrailingBar", "a|", Gbk("a｜")},
+    {"LoneBar", "|", Gbk("｜")},
+    {"DoubleBarKeepsItsFirst", "a||b", Gbk("a|｜b")},
+    {"TripleBarAlternates", "a|||b", Gbk("a|｜|b")},
+    {"OnlyBars", "||||", Gbk("｜|｜｜")},
+};
+
+// Each field stands in every column, so it meets the start of the line, the
+// separators on both sides and the line's end.
+TEST(ListFile, BarsComeBackUnlessTheyWouldSplitTheLine) {
+  for (const auto& c : kBarCases) {
+    SCOPED_TRACE(c.name);
+    const auto text = FormatListFile({Row(c.field, c.field, c.field, c.field)});
+    EXPECT_EQ(text,
+              c.read_back + "||" + c.read_back + "||" + c.read_back + "||" + c.read_back + "\r\n");
+    EXPECT_THAT(ParseWhole(text),
+                ElementsAre(Row(c.read_back, c.read_back, c.read_back, c.read_back)));
+  }
 }
 
 TEST(ReadListRows, ReportsAFailedRead) {
