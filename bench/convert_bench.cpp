@@ -130,7 +130,7 @@ void BM_WritePackageFile(benchmark::State& state) {
       std::filesystem::temp_directory_path() / "itempack-convert-bench.csv";
   const std::string path = common::TextFromPath(file);
   for (auto _ : state) {
-    if (!convert::WritePackageFile(rows, 5, path, window.log)) state.SkipWithError("not written");
+    if (convert::WritePackageFile(rows, 5, path, window.log)) state.SkipWithError("not written");
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * rows.size()));
   std::filesystem::remove(file);

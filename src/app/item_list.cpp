@@ -93,6 +93,20 @@ void ItemList::DeleteSelectedRows() {
   });
 }
 
+void ItemList::RemoveRows(const std::vector<int>& rows) {
+  ui_thread_.Invoke([&] {
+    // From the bottom, so the rows still to go keep their indexes.
+    for (auto row = rows.rbegin(); row != rows.rend(); ++row) list_.RemoveRow(*row);
+    ShowCount();
+  });
+}
+
+void ItemList::DeselectRows(const std::vector<int>& rows) {
+  ui_thread_.Invoke([&] {
+    for (const int row : rows) list_.DeselectRow(row);
+  });
+}
+
 void ItemList::ClearList() {
   ui_thread_.Invoke([this] {
     list_.RemoveAllRows();

@@ -45,6 +45,11 @@ class ItemList {
   // row from the top with that name (ignoring ASCII case), then writes the
   // count. The deleted row need not be the selected one.
   void DeleteSelectedRows();
+  // Deletes exactly these rows (ascending indexes; others are ignored), then
+  // writes the count.
+  void RemoveRows(const std::vector<int>& rows);
+  // Takes these rows out of the selection.
+  void DeselectRows(const std::vector<int>& rows);
   void ClearList();
 
  private:

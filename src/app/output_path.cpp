@@ -22,7 +22,9 @@ std::size_t LastSeparator(std::string_view path) {
   return std::max(slash, backslash);
 }
 
-OutputTarget TargetOf(std::string_view path) {
+}  // namespace
+
+OutputTarget OutputTargetOf(std::string_view path) {
   const auto separator = LastSeparator(path);
   const auto name_start = separator == common::kNotFound ? 0 : separator + 1;
   const auto file_name = path.substr(name_start);
@@ -31,7 +33,11 @@ OutputTarget TargetOf(std::string_view path) {
           dot == common::kNotFound ? std::string() : std::string(file_name.substr(0, dot))};
 }
 
-}  // namespace
+std::string PackagePathOf(std::string_view path) {
+  std::string package_path(path);
+  if (!common::ContainsText(package_path, ".")) package_path += ".csv";
+  return package_path;
+}
 
 std::string SavePathHint() {
   return common::Gbk("点‘更改’可设置数据包保存位置，如不设置，默认保存在桌面！");
@@ -43,9 +49,9 @@ std::optional<OutputTarget> ChooseOutputPath(common::UiThread& ui_thread,
     auto path = prompts.AskSaveFile(
         {.filter = common::Gbk("逗号分隔符文件(*.csv)|*.csv"), .default_extension = ".csv"});
     if (!path) return std::nullopt;
-    if (!common::ContainsText(*path, ".")) *path += ".csv";
+    *path = PackagePathOf(*path);
     save_path_box.SetText(*path);
-    auto target = TargetOf(*path);
+    auto target = OutputTargetOf(*path);
     if (target.package_name.empty()) {
       prompts.ShowMessage(common::Gbk("请检查文件名是否正确！"), common::Gbk("提示"));
       save_path_box.SetText({});

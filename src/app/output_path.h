@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace common {
 class UiThread;
@@ -20,6 +21,15 @@ struct OutputTarget {
   std::string folder;        // ends with its path separator
   std::string package_name;  // the file name without its extension
 };
+
+// The package file a path names: the path with ".csv" added when it has no
+// "." at all, as the save dialog's default extension would.
+std::string PackagePathOf(std::string_view path);
+
+// Where a package file goes: its folder and its name up to the last ".".
+// Both "/" and "\" separate folders. An empty package name when the file
+// name has no "." in it.
+OutputTarget OutputTargetOf(std::string_view package_path);
 
 // The action of "更改": asks for the package file with the save dialog and
 // writes the path into the save-path box, adding ".csv" when the path has no

@@ -72,6 +72,10 @@ class ItemLines {
         worker_ + common::Gbk("  第") + row_ +
         common::Gbk("个宝贝下载失败！####################请联系工具开始页下方的在线客服！\r\n"));
   }
+  void ImageNotWritten(std::string_view failure) const {
+    log_.AppendLogLine(worker_ + common::Gbk("  第") + row_ + common::Gbk("个宝贝图片保存失败：") +
+                       std::string(failure) + "\r\n");
+  }
   void Done() const {
     log_.AppendLogLine(" " + worker_ + common::Gbk(" 第：") + of_total_ +
                        common::Gbk(" 个宝贝 下载完成！\r\n"));
@@ -115,7 +119,8 @@ bool RequestItem(WorkerContext& context, const std::string& item_id,
 
 }  // namespace
 
-void ConvertItem(WorkerContext& context, int row_number, const ConvertEnvironment& environment) {
+ItemOutcome ConvertItem(WorkerContext& context, int row_number,
+                        const ConvertEnvironment& environment) {
   const int pairs = static_cast<int>(environment.credentials.size());
   AdvanceCursor(context, pairs);
   context.last_row_number = row_number;
@@ -125,12 +130,12 @@ void ConvertItem(WorkerContext& context, int row_number, const ConvertEnvironmen
   const std::string item_id = environment.item_list.CellText(row, app::kIdColumn);
   lines.Started(environment.item_list.CellText(row, app::kNameColumn));
 
-  if (!RequestItem(context, item_id, environment)) return;
+  if (!RequestItem(context, item_id, environment)) return ItemOutcome::kAbandoned;
   // The first retry takes the pair after the one that failed; after one retry
   // per pair the item goes on with the answer it has.
   for (int tries = 1; IsErrorAnswer(context.document); ++tries) {
     AdvanceCursor(context, pairs);
-    if (!RequestItem(context, item_id, environment)) return;
+    if (!RequestItem(context, item_id, environment)) return ItemOutcome::kAbandoned;
     lines.Retrying();
     if (tries >= pairs) {
       context.credential_cursor = 0;
@@ -151,6 +156,7 @@ void ConvertItem(WorkerContext& context, int row_number, const ConvertEnvironmen
 
   ImageLogThread image_thread(environment.ui_thread, environment.gate);
   app::OperationLog image_log(image_thread, environment.log_control);
+  std::string image_write_failure;
   const ImageJob job{.log = image_log,
                      .image_folder = environment.image_folder,
                      .title = record.title,
@@ -158,7 +164,8 @@ void ConvertItem(WorkerContext& context, int row_number, const ConvertEnvironmen
                      .row_number = row_number,
                      .total_items = environment.total_items,
                      .worker_number = context.worker_number,
-                     .stop = environment.gate.StopToken()};
+                     .stop = environment.gate.StopToken(),
+                     .write_failure = &image_write_failure};
   const app::Settings settings = environment.settings();
   DescriptionTexts texts =
       DownloadDescriptionImages({std::move(record.description), std::move(record.wireless_desc)},
@@ -167,17 +174,24 @@ void ConvertItem(WorkerContext& context, int row_number, const ConvertEnvironmen
   record.wireless_desc = std::move(texts.wireless_desc);
   record.picture = DownloadMainImages(context.document, job, settings.package_format);
   record.picture += DownloadSalesAttributeImages(context.document, job, environment.options);
-  if (environment.gate.StopRequested()) return;
+  if (environment.gate.StopRequested()) return ItemOutcome::kAbandoned;
+  if (!image_write_failure.empty()) {
+    lines.ImageNotWritten(image_write_failure);
+    return ItemOutcome::kFailed;
+  }
 
+  ItemOutcome outcome = ItemOutcome::kFailed;
   if (!record.title.empty()) {
     const int package_format = environment.settings().package_format;
-    if (!environment.rows.AppendRow(
-            BuildPackageRow(record, package_format, environment.mall_host))) {
-      return;
+    if (!environment.rows.AppendRow(BuildPackageRow(record, package_format, environment.mall_host),
+                                    row_number)) {
+      return ItemOutcome::kAbandoned;
     }
     environment.item_list.SelectRow(row);
+    outcome = ItemOutcome::kSucceeded;
   }
   lines.Done();
+  return outcome;
 }
 
 }  // namespace convert

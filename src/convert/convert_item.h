@@ -39,13 +39,21 @@ struct ConvertEnvironment {
   std::string image_folder;  // GBK, without a final separator
 };
 
+enum class ItemOutcome {
+  kSucceeded,  // its package row was appended
+  kFailed,     // tried to the end without a row: no title, or an image file not written
+  kAbandoned,  // a stop ended it first
+};
+
 // Converts the item of list row `row_number` (from 1): asks the item service
 // with the worker's next credential pair, retrying with the following pairs
 // while the answer is an error answer (at most once per pair), reads and
 // cleans the item, downloads its description, main and sales-attribute images,
 // and, when it has a title, appends its package row and selects its list row.
 // Logs each step. The gate is passed before each request and image; a stop
-// abandons the item: nothing more of it is logged, appended or selected.
-void ConvertItem(WorkerContext& context, int row_number, const ConvertEnvironment& environment);
+// abandons the item: nothing more of it is logged, appended or selected. An
+// image file that could not be written fails the item: its row would name a
+// picture that is not there.
+ItemOutcome ConvertItem(WorkerContext& context, int row_number, const ConvertEnvironment& environment);
 
 }  // namespace convert

@@ -106,7 +106,7 @@ std::string DownloadDescImages(DescImageKind kind, std::string_view text,
     if (!download.failed) {
       const std::string path = JoinPathText(folder, download.name);
       result = ReplaceAddress(result, captured, rule.file_url ? FileUrl(path) : path);
-      WriteImageFile(path, download.bytes);
+      WriteImageFile(job, path, download.bytes);
     } else if (settings.desc_image_failure == 2) {
       result = ReplaceAddress(result, captured, "");
       LogLine(job, kDeleteLine, k, count);

@@ -1,32 +1,21 @@
 #include "convert/image_file.h"
 
-#include <atomic>
-#include <cstdint>
-#include <filesystem>
-#include <fstream>
+#include <optional>
 #include <string>
-#include <system_error>
 
 #include "common/encoding.h"
+#include "common/save_file.h"
+#include "convert/image_job.h"
 
 namespace convert {
 
-void WriteImageFile(std::string_view path, std::string_view bytes) {
-  // Each write gets its own part file, so writers of one name never share one.
-  static std::atomic<std::uint64_t> writes{0};
-  const std::filesystem::path file = common::PathFromText(path);
-  std::filesystem::path part = file;
-  part += "." + std::to_string(writes.fetch_add(1)) + ".part";
-  bool written = false;
-  {
-    std::ofstream stream(part, std::ios::binary | std::ios::trunc);
-    stream.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    stream.close();
-    written = !stream.fail();
+void WriteImageFile(const ImageJob& job, std::string_view path, std::string_view bytes) {
+  // Images can be fetched again; only the package and the lists are worth a sync.
+  const std::optional<std::string> failure =
+      common::SaveFile(common::PathFromText(path), bytes, {.durable = false, .before_rename = {}});
+  if (failure && job.write_failure != nullptr && job.write_failure->empty()) {
+    *job.write_failure = std::string(path) + " (" + common::Utf8ToGbk(*failure) + ")";
   }
-  std::error_code error;
-  if (written) std::filesystem::rename(part, file, error);
-  if (!written || error) std::filesystem::remove(part, error);
 }
 
 }  // namespace convert

@@ -20,6 +20,9 @@ struct ImageJob {
   int worker_number = 0;  // w, named by the description-image lines
   // A stop ends the downloads at once; no file is written and no line logged after it.
   std::stop_token stop{};
+  // Receives why the first of the item's image files could not be written
+  // (GBK); left empty while every write succeeds.
+  std::string* write_failure = nullptr;
 };
 
 }  // namespace convert

@@ -13,16 +13,27 @@ bool IsLeftOutOfFolderName(unsigned char byte) {
   return byte < 0x20 || kLeftOut.find(static_cast<char>(byte)) != kLeftOut.npos;
 }
 
+// File systems take names of at most 255 bytes in their own encoding. A
+// double-byte character takes at most three bytes in UTF-8, so a name kept to
+// that budget fits whatever its characters are.
+constexpr std::size_t kNameBudget = 255;
+constexpr std::size_t kDoubleByteCost = 3;
+
 }  // namespace
 
 std::string DescImageFolder(std::string_view title) {
   std::string folder;
+  std::size_t cost = 0;
   for (std::size_t i = 0; i < title.size(); ++i) {
     const auto byte = static_cast<unsigned char>(title[i]);
     if (common::IsLeadByte(byte) && i + 1 < title.size()) {
+      if (cost + kDoubleByteCost > kNameBudget) break;
+      cost += kDoubleByteCost;
       folder.append(title.substr(i, 2));
       ++i;
     } else if (!IsLeftOutOfFolderName(byte)) {
+      if (cost + 1 > kNameBudget) break;
+      ++cost;
       folder += title[i];
     }
   }

@@ -11,6 +11,8 @@ namespace convert {
 // the other control characters and the characters Windows forbids in names
 // (<>"|?*) go as well, and a title with nothing left names the folder
 // "无标题". Double-byte characters are kept whole, whatever their second byte.
+// A long title is cut, between characters, to a name the file system takes
+// (255 bytes in any encoding), so its description images still get a folder.
 std::string DescImageFolder(std::string_view title);
 
 // Folder and name joined by the platform's separator, as GBK text.

@@ -59,7 +59,7 @@ std::string DownloadGroup(const parse::XmlDocument& answer, const ImageJob& job,
     const std::string bytes =
         net::FetchPage(ImageText(answer, group, k, "url"), {.stop = job.stop});
     if (job.stop.stop_requested()) return picture;
-    WriteImageFile(JoinPathText(job.image_folder, digest + ".tbi"), bytes);
+    WriteImageFile(job, JoinPathText(job.image_folder, digest + ".tbi"), bytes);
   }
   job.log.AppendLogLine(ItemLine("下载完毕", job, group));
   return picture;

@@ -11,8 +11,9 @@ class PackageRows {
 
   // Appends the row and counts the item as succeeded, in one step, so that no
   // row is lost and the count always matches the rows. False, with nothing
-  // appended or counted, once the run has been stopped.
-  virtual bool AppendRow(std::string_view row) = 0;
+  // appended or counted, once the run has been stopped. `row_number` is the
+  // item's list row (from 1), so the run knows exactly which rows went in.
+  virtual bool AppendRow(std::string_view row, int row_number) = 0;
 };
 
 }  // namespace convert

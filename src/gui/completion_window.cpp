@@ -20,6 +20,10 @@ Widget* Placed(Widget* widget, const char* name, int x, int y, int width, int he
   return widget;
 }
 
+constexpr int kWidth = 420;
+constexpr int kDesignHeight = 182;
+constexpr int kNoteHeight = 40;  // two lines, for a long reason
+
 }  // namespace
 
 CompletionWindow::CompletionWindow(app::Shell& shell, HelpPages help_pages, QWidget* parent)
@@ -28,7 +32,7 @@ CompletionWindow::CompletionWindow(app::Shell& shell, HelpPages help_pages, QWid
   setWindowTitle(Utf8("复制完成！"));
   // The design's place for everything, with the buttons wide enough for
   // their captions in today's fonts.
-  setFixedSize(420, 182);
+  setFixedSize(kWidth, kDesignHeight);
   setModal(false);
   Placed(new QLabel(Utf8("复制已经完成："), this), "透明标签1", 8, 8, 200, 24);
   total_ = Placed(new QLabel(this), "透明标签4", 40, 32, 160, 24);
@@ -40,6 +44,10 @@ CompletionWindow::CompletionWindow(app::Shell& shell, HelpPages help_pages, QWid
       Placed(new QPushButton(Utf8("打开生成数据包的文件夹"), this), "按钮2", 8, 113, 196, 30);
   auto* upload_button = Placed(new QPushButton(Utf8("查看上传教程及解决上传中的问题"), this),
                                "按钮3", 212, 113, 200, 30);
+  // Below the design's controls, shown only when they have something to say.
+  not_tried_ = Placed(new QLabel(this), "未完成标签", 8, kDesignHeight, 404, kNoteHeight);
+  not_written_ = Placed(new QLabel(this), "未写成标签", 8, kDesignHeight, 404, kNoteHeight);
+  not_written_->setWordWrap(true);
   connect(failure_button_, &QPushButton::clicked, this,
           [this] { shell_.OpenAddress(help_pages_.failure); });
   connect(folder_button, &QPushButton::clicked, this,
@@ -55,6 +63,16 @@ void CompletionWindow::Open(const run::Completion& completion) {
   succeeded_->setText(QStringFromGbk(labels.succeeded));
   failed_->setText(QStringFromGbk(labels.failed));
   failure_button_->setVisible(labels.show_failure_button);
+  int height = kDesignHeight;
+  for (auto [label, text] : {std::pair{not_tried_, &labels.not_tried},
+                             std::pair{not_written_, &labels.not_written}}) {
+    label->setText(QStringFromGbk(*text));
+    label->setVisible(!text->empty());
+    if (text->empty()) continue;
+    label->move(8, height);
+    height += kNoteHeight;
+  }
+  setFixedSize(kWidth, height);
   show();
   raise();
   activateWindow();

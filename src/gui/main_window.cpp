@@ -162,11 +162,9 @@ void MainWindow::ConnectCollectPage() {
            [this] { app::ImportList(ui_thread_, item_list_, setup_.prompts); });
   connect(&page.ExportButton(), &QPushButton::clicked, this,
           [this] { app::ExportList(ui_thread_, item_list_, setup_.prompts); });
+  // The run takes its path from the box when it starts.
   on_click(RunControl::kChangePath, [this] {
-    if (auto target = app::ChooseOutputPath(ui_thread_, settings_controls_.SavePathBoxPort(),
-                                            setup_.prompts)) {
-      run_controller_.SetOutputTarget(std::move(*target));
-    }
+    app::ChooseOutputPath(ui_thread_, settings_controls_.SavePathBoxPort(), setup_.prompts);
   });
   on_click(RunControl::kStart, [this] { run_controller_.StartRun(); });
   on_click(RunControl::kPause, [this] { run_controller_.TogglePause(); });

@@ -10,8 +10,8 @@ namespace run {
 struct Completion {
   int total_items = 0;
   int succeeded = 0;
-  int failed = 0;             // items that failed, were in progress or were never taken
-  int not_tried = 0;          // of the failed: never taken, or abandoned by a stop
+  int failed = 0;             // items tried to the end that gave no package row
+  int not_tried = 0;          // items never taken, or abandoned by a stop
   std::string output_folder;  // GBK, ending with its separator: "打开生成数据包的文件夹" opens it
   std::string package_path;  // GBK: where the package file was written
   bool package_written = false;
@@ -30,6 +30,8 @@ struct CompletionLabels {
   std::string succeeded;             // "透明标签2": "成功下载： " and the number
   std::string failed;                // "透明标签3": "下载失败： " and the number
   bool show_failure_button = false;  // "点击查看为什么会失败！", when something failed
+  std::string not_tried;             // "未完成： " and the number; empty when all were tried
+  std::string not_written;           // why the package file is missing; empty when written
 
   bool operator==(const CompletionLabels&) const = default;
 };

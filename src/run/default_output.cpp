@@ -44,6 +44,9 @@ std::optional<std::filesystem::path> DesktopEntry(std::string_view line,
   return in_home ? home / folder : std::filesystem::path(folder);
 }
 
+// Runs that start in one second; more is a loop gone wrong, not a seller.
+constexpr int kMaxNameSuffix = 1000;
+
 std::filesystem::path FromEnvironment(const char* name) {
   const char* value = std::getenv(name);
   return value == nullptr ? std::filesystem::path() : std::filesystem::path(value);
@@ -68,9 +71,24 @@ DefaultOutput MakeDefaultOutput(const std::filesystem::path& desktop) {
   std::string base = common::TextFromPath(desktop);
   if (!base.empty() && common::FindLastText(base, separator) != base.size() - 1) base += separator;
   const std::string folder = base + common::Gbk("岚栖阁生成数据包");
-  std::error_code ignored;
-  std::filesystem::create_directories(common::PathFromText(folder), ignored);
-  const std::string name = "csv" + common::SecondStamp();
+  std::error_code error;
+  std::filesystem::create_directories(common::PathFromText(folder), error);
+  // Creating the image folder claims the name, also against another program
+  // starting a run in the same second: a name whose folder or package is
+  // there already belongs to an earlier run.
+  const std::string stamped = "csv" + common::SecondStamp();
+  std::string name = stamped;
+  for (int suffix = 2; suffix <= kMaxNameSuffix; ++suffix) {
+    const std::string image_folder = folder + separator + name;
+    const bool claimed =
+        std::filesystem::create_directory(common::PathFromText(image_folder), error);
+    if (error) break;  // the run then fails to write and says why
+    if (claimed) {
+      if (!std::filesystem::exists(common::PathFromText(image_folder + ".csv"), error)) break;
+      std::filesystem::remove(common::PathFromText(image_folder), error);  // not ours after all
+    }
+    name = stamped + "_" + std::to_string(suffix);
+  }
   return {folder + separator + name + ".csv", {folder + separator, name}};
 }
 

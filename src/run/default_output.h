@@ -20,8 +20,10 @@ struct DefaultOutput {
 
 // The folder "岚栖阁生成数据包" on the desktop, created when missing (with the
 // desktop itself, which a fresh Linux account may lack), and in it the package
-// file "csv" + SecondStamp() + ".csv". A failure to create is not reported:
-// writing the package then fails and says so.
+// file "csv" + SecondStamp() + ".csv" with its image folder, which is created
+// here. When that name is taken (another run started in the same second), the
+// name gets "_2", "_3", … after the stamp. A failure to create is not
+// reported: writing the package then fails and says so.
 DefaultOutput MakeDefaultOutput(const std::filesystem::path& desktop);
 
 }  // namespace run

@@ -12,6 +12,7 @@
 #include "app/prompts.h"
 #include "app/settings_controls.h"
 #include "common/encoding.h"
+#include "common/gbk_text.h"
 #include "common/ui_thread.h"
 #include "convert/hyperlink_mode.h"
 #include "convert/package_file.h"
@@ -73,19 +74,17 @@ void RunController::StopRun() {
     // The workers go on while the box is open; the last may begin to finish.
     if (answer == app::QuestionAnswer::kCancel || !state_.BeginStop()) return;
     JoinWorkers();
+    RunResults results = state_.TakeResults();
     if (answer == app::QuestionAnswer::kYes) {
-      RunResults results = state_.TakeResults();
       convert::ApplyHyperlinkMode(results.rows, options_, log_);
       WritePackage(results);
     } else {
+      log_.AppendLogLine(common::Gbk("  已直接中止，没有生成数据包！\r\n"));
+      item_list_.DeselectRows(results.converted_rows);
       ShowControlsRunning(false);
       state_.End(std::nullopt);
     }
   });
-}
-
-void RunController::SetOutputTarget(app::OutputTarget target) {
-  state_.SetTarget(std::move(target));
 }
 
 RunProgress RunController::Progress() const { return state_.Progress(); }
@@ -101,20 +100,48 @@ std::optional<Completion> RunController::WaitUntilIdle() {
   return state_.LastCompletion();
 }
 
+std::optional<app::OutputTarget> RunController::FixOutput() {
+  app::EditControl& save_path_box = environment_.settings_controls.SavePathBoxPort();
+  const std::string box_text = save_path_box.Text();
+  if (box_text == app::SavePathHint() || common::Trim(box_text).empty()) {
+    DefaultOutput output = MakeDefaultOutput(environment_.desktop_folder());
+    save_path_box.SetText(output.package_path);
+    package_path_ = std::move(output.package_path);
+    return std::move(output.target);
+  }
+  // A typed or pasted path counts as if "更改" had chosen it; a relative one
+  // would put the package and its image references in different places.
+  std::string path = app::PackagePathOf(box_text);
+  std::error_code error;
+  const auto absolute = std::filesystem::absolute(common::PathFromText(path), error);
+  if (!error) path = common::TextFromPath(absolute);
+  app::OutputTarget target = app::OutputTargetOf(path);
+  if (target.package_name.empty()) {
+    environment_.prompts.ShowMessage(common::Gbk("请检查文件名是否正确！"), common::Gbk("提示"));
+    return std::nullopt;
+  }
+  if (path != box_text) save_path_box.SetText(path);
+  package_path_ = std::move(path);
+  return target;
+}
+
 bool RunController::Start() {
   app::ItemListControl& list = environment_.window.ItemListPort();
   if (state_.Progress().phase != RunPhase::kIdle || list.RowCount() == 0) return false;
-  app::EditControl& save_path_box = environment_.settings_controls.SavePathBoxPort();
-  if (save_path_box.Text() == app::SavePathHint()) {
-    DefaultOutput output = MakeDefaultOutput(environment_.desktop_folder());
-    save_path_box.SetText(output.package_path);
-    state_.SetTarget(std::move(output.target));
-  }
+  std::optional<app::OutputTarget> output = FixOutput();
+  if (!output) return false;
+  state_.SetTarget(std::move(*output));
   if (list.RowCount() > kMaxRunItems) {
     environment_.prompts.ShowMessage(
         common::Gbk("每次采集数量不超过1000个，如超过，请按帮助拆分为几次分别采集！"),
         common::Gbk("提示"));
     return false;
+  }
+  // The rows left keep their place in the list as it was, for callers that
+  // hold the list elsewhere too (a list file).
+  start_rows_.clear();
+  for (int row = 0; row < list.RowCount(); ++row) {
+    if (!list.Cell(row, app::kIdColumn).empty()) start_rows_.push_back(row);
   }
   for (int row = list.RowCount() - 1; row >= 0; --row) {
     if (list.Cell(row, app::kIdColumn).empty()) list.RemoveRow(row);
@@ -160,8 +187,8 @@ void RunController::RunWorker(int worker_number) {
     while (state_.Gate().Pass()) {
       const std::optional<int> row_number = state_.ClaimRow();
       if (!row_number) break;
-      convert::ConvertItem(context, *row_number, *conversion_);
-      state_.CountConverted();
+      const convert::ItemOutcome outcome = convert::ConvertItem(context, *row_number, *conversion_);
+      state_.CountConverted(outcome == convert::ItemOutcome::kFailed);
     }
     if (state_.LeaveLoop()) FinishRun(worker_number, context.last_row_number);
   }
@@ -178,25 +205,40 @@ void RunController::FinishRun(int worker_number, int last_row_number) {
 void RunController::WritePackage(const RunResults& results) {
   common::UiThread& ui_thread = environment_.ui_thread;
   app::EditControl& save_path_box = environment_.settings_controls.SavePathBoxPort();
-  const std::string path = ui_thread.Call([&] { return save_path_box.Text(); });
-  const bool written =
-      convert::WritePackageFile(results.rows, environment_.settings().package_format, path, log_);
-  // The next run builds a new default path unless the user chooses one again.
-  ui_thread.Invoke([&] { save_path_box.SetText(app::SavePathHint()); });
-  item_list_.DeleteSelectedRows();
-  const Completion completion{.total_items = results.total_items,
-                              .succeeded = results.succeeded,
-                              .failed = results.failed,
-                              .output_folder = state_.Target().folder,
-                              .package_path = path,
-                              .package_written = written};
+  const std::optional<std::string> write_failure = convert::WritePackageFile(
+      results.rows, environment_.settings().package_format, package_path_, log_);
+  Completion completion;
+  completion.total_items = results.total_items;
+  completion.succeeded = results.succeeded;
+  completion.failed = results.failed;
+  completion.not_tried = results.not_tried;
+  completion.output_folder = state_.Target().folder;
+  completion.package_path = package_path_;
+  completion.package_written = !write_failure;
+  if (write_failure) {
+    // Nothing reached the seller: every row stays for the next run, and the
+    // path stays in the box so that it can be mended.
+    completion.write_failure = *write_failure;
+    item_list_.DeselectRows(results.converted_rows);
+  } else {
+    // The next run builds a new default path unless the user chooses one again.
+    ui_thread.Invoke([&] { save_path_box.SetText(app::SavePathHint()); });
+    item_list_.RemoveRows(results.converted_rows);
+    for (const int row : results.converted_rows) {
+      completion.converted_rows.push_back(start_rows_[static_cast<std::size_t>(row)]);
+    }
+  }
   ui_thread.Invoke([&] { environment_.completion_window.Open(completion); });
   ShowControlsRunning(false);
   state_.End(completion);
 }
 
 void RunController::ShowControlsRunning(bool running) {
-  environment_.ui_thread.Invoke([&] { ShowRunning(environment_.controls, running); });
+  environment_.ui_thread.Invoke([&] {
+    ShowRunning(environment_.controls, running);
+    // A run that ended paused leaves nothing to resume.
+    if (!running) environment_.controls.SetPauseButtonCaption(PauseCaption());
+  });
 }
 
 // Workers may be waiting for the window, so their end is awaited with the

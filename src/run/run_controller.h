@@ -65,7 +65,7 @@ class RunController {
   RunController& operator=(const RunController&) = delete;
 
   // "生成数据包": fixes the package path (the default one on the desktop when
-  // none was chosen), removes the rows without an item ID, starts the workers
+  // the save-path box holds none, else the box's path), removes the rows without an item ID, starts the workers
   // and returns. False when nothing was started: the list is empty, it holds
   // more than kMaxRunItems rows (the user is told), or a run is going. Any
   // thread; it runs on the window thread.
@@ -78,9 +78,6 @@ class RunController {
   // an answer that comes when the run has begun to finish has no effect. Any
   // thread; it runs on the window thread and returns when all is done.
   void StopRun();
-  // "更改" chose the package file.
-  void SetOutputTarget(app::OutputTarget target);
-
   RunProgress Progress() const;
   // Waits until the progress satisfies `done`, at most `timeout`.
   RunProgress AwaitProgress(const std::function<bool(const RunProgress&)>& done,
@@ -91,6 +88,10 @@ class RunController {
 
  private:
   bool Start();  // on the window thread
+  // The package path from the save-path box: the default one on the desktop
+  // when none is there, else the box's path as "更改" would take it. Nothing,
+  // with the user told, when that names no package file.
+  std::optional<app::OutputTarget> FixOutput();
   void RunWorker(int worker_number);
   void FinishRun(int worker_number, int last_row_number);
   // The finishing steps from the package file on, for a normal end and for a
@@ -105,6 +106,10 @@ class RunController {
   convert::LiveOptions options_;
   RunState state_;
   std::unique_ptr<convert::ConvertEnvironment> conversion_;  // the current run's
+  // Fixed when a run starts: where its package goes (GBK), and for each of its
+  // rows the row's index in the list as it was before rows without an ID left.
+  std::string package_path_;
+  std::vector<int> start_rows_;
   std::mutex workers_mutex_;
   std::vector<std::jthread> workers_;  // the current run's, in start order
 };

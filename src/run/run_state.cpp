@@ -25,6 +25,7 @@ bool RunState::Begin(int total_items) {
   finished_workers_ = 0;
   live_workers_ = kWorkerCount;
   package_rows_.clear();
+  converted_rows_.clear();
   completion_.reset();
   gate_.Reset();
   changed_.notify_all();
@@ -39,19 +40,21 @@ std::optional<int> RunState::ClaimRow() {
   return claimed_rows_;
 }
 
-bool RunState::AppendRow(std::string_view row) {
+bool RunState::AppendRow(std::string_view row, int row_number) {
   std::lock_guard lock(mutex_);
   if (phase_ != RunPhase::kRunning) return false;
   package_rows_ += row;
+  converted_rows_.push_back(row_number - 1);
   ++succeeded_;
   changed_.notify_all();
   return true;
 }
 
-void RunState::CountConverted() {
+void RunState::CountConverted(bool failed) {
   std::lock_guard lock(mutex_);
   if (phase_ != RunPhase::kRunning) return;
   ++converted_;
+  if (failed) ++failed_;
   changed_.notify_all();
 }
 
@@ -83,8 +86,15 @@ bool RunState::BeginStop() {
 
 RunResults RunState::TakeResults() {
   std::lock_guard lock(mutex_);
-  failed_ = total_items_ - succeeded_;
-  return {std::exchange(package_rows_, {}), total_items_, succeeded_, failed_};
+  if (phase_ == RunPhase::kFinishing) failed_ = total_items_ - succeeded_;
+  std::vector<int> converted_rows = std::exchange(converted_rows_, {});
+  std::sort(converted_rows.begin(), converted_rows.end());
+  return {.rows = std::exchange(package_rows_, {}),
+          .total_items = total_items_,
+          .succeeded = succeeded_,
+          .failed = failed_,
+          .not_tried = total_items_ - succeeded_ - failed_,
+          .converted_rows = std::move(converted_rows)};
 }
 
 void RunState::End(std::optional<Completion> completion) {

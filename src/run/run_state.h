@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/output_path.h"
 #include "convert/package_rows.h"
@@ -44,7 +45,9 @@ struct RunResults {
   std::string rows;  // held with placeholders, in order of completion
   int total_items = 0;
   int succeeded = 0;
-  int failed = 0;
+  int failed = 0;     // tried to the end without a row
+  int not_tried = 0;  // never taken, or abandoned by a stop
+  std::vector<int> converted_rows;  // 0-based rows of the items in `rows`, ascending
 };
 
 // The state a run's workers share; one for the program. Each operation is one
@@ -61,8 +64,9 @@ class RunState final : public convert::PackageRows {
   // The next row's 1-based number; nothing once every row is taken.
   std::optional<int> ClaimRow();
   // Only while running: false once a stop was answered.
-  bool AppendRow(std::string_view row) override;
-  void CountConverted();
+  bool AppendRow(std::string_view row, int row_number) override;
+  // An item's conversion ended; `failed` when it was tried to the end without a row.
+  void CountConverted(bool failed);
   // A worker left its loop. True for the last of a run that was not stopped:
   // that worker finishes the run, and a stop can no longer take effect.
   bool LeaveLoop();
@@ -73,7 +77,8 @@ class RunState final : public convert::PackageRows {
   // stopped in the same step (paused workers wake, transfers abort). False,
   // changing nothing, when the run is finishing, stopping or over.
   bool BeginStop();
-  // failed := total − succeeded; the rows are handed over.
+  // The rows and the counts are handed over: on a normal end every item that
+  // did not succeed failed; after a stop, the items never finished are not tried.
   RunResults TakeResults();
   // The run is over: idle, keeping what it produced (nothing when it was
   // stopped without a package).
@@ -111,6 +116,7 @@ class RunState final : public convert::PackageRows {
   int finished_workers_ = 0;
   int live_workers_ = 0;
   std::string package_rows_;
+  std::vector<int> converted_rows_;  // 0-based, in order of completion
   app::OutputTarget target_;
   std::optional<Completion> completion_;
   convert::RunGate gate_;

@@ -43,7 +43,7 @@ constexpr int kWorker = 2;
 
 class TestRows final : public PackageRows {
  public:
-  bool AppendRow(std::string_view row) override {
+  bool AppendRow(std::string_view row, int /*row_number*/) override {
     std::lock_guard lock(mutex_);
     rows_.emplace_back(row);
     return true;

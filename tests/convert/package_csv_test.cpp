@@ -111,7 +111,7 @@ TEST_P(PackageCsvTest, EveryCatalogItemReadsBackFieldForField) {
     rows += BuildPackageRow(items.back(), format, kMallHost);
   }
   const std::filesystem::path package = folder_.Path() / "package.csv";
-  ASSERT_TRUE(WritePackageFile(rows, format, common::TextFromPath(package), log_));
+  ASSERT_EQ(WritePackageFile(rows, format, common::TextFromPath(package), log_), std::nullopt);
 
   const Records records = ReadWithPython(package);
   const std::size_t header_lines = format == 4 ? 1 : 3;
@@ -143,7 +143,7 @@ TEST_F(PackageCsvTest, QuotesAndLineBreaksReadBackAsTheAnswerHadThem) {
     rows += BuildPackageRow(Convert(*market::FindCatalogItem(id)), 5, kMallHost);
   }
   const std::filesystem::path package = folder_.Path() / "package.csv";
-  ASSERT_TRUE(WritePackageFile(rows, 5, common::TextFromPath(package), log_));
+  ASSERT_EQ(WritePackageFile(rows, 5, common::TextFromPath(package), log_), std::nullopt);
   const Records records = ReadWithPython(package);
   ASSERT_EQ(records.size(), 6u);
   constexpr std::size_t kTitle = 0;

@@ -53,7 +53,7 @@ TEST_F(PackageFileTest, WritesHeaderAndRowsWithQuotes) {
     SCOPED_TRACE(format);
     // The name is GBK text, as the save-path box holds it.
     const std::string path = common::TextFromPath(folder_.Path()) + Gbk("/数据包.csv");
-    EXPECT_TRUE(WritePackageFile(rows, format, path, log_));
+    EXPECT_EQ(WritePackageFile(rows, format, path, log_), std::nullopt);
     EXPECT_EQ(app::ReadFileBytes(common::PathFromText(path)),
               (format == 4 ? kHeader4 : kHeader5) + expected_rows);
   }
@@ -61,14 +61,14 @@ TEST_F(PackageFileTest, WritesHeaderAndRowsWithQuotes) {
 
 TEST_F(PackageFileTest, RowlessRunWritesTheHeaderAlone) {
   const std::string path = common::TextFromPath(folder_.Path() / "p.csv");
-  EXPECT_TRUE(WritePackageFile("", 5, path, log_));
+  EXPECT_EQ(WritePackageFile("", 5, path, log_), std::nullopt);
   EXPECT_EQ(app::ReadFileBytes(folder_.Path() / "p.csv"), kHeader5);
 }
 
 TEST_F(PackageFileTest, ReplacesAnOldPackageWhole) {
   const std::filesystem::path file = folder_.Path() / "p.csv";
   app::WriteFileBytes(file, std::string(100000, 'x'));
-  EXPECT_TRUE(WritePackageFile("a\r\n", 4, common::TextFromPath(file), log_));
+  EXPECT_EQ(WritePackageFile("a\r\n", 4, common::TextFromPath(file), log_), std::nullopt);
   EXPECT_EQ(app::ReadFileBytes(file), kHeader4 + "a\r\n");
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_.Path()),
                           std::filesystem::directory_iterator()),
@@ -78,12 +78,13 @@ TEST_F(PackageFileTest, ReplacesAnOldPackageWhole) {
 TEST_F(PackageFileTest, LogsTheOutcomeAndThePath) {
   const std::string written = common::TextFromPath(folder_.Path() / "p.csv");
   const std::string unwritable = common::TextFromPath(folder_.Path() / "missing" / "p.csv");
-  EXPECT_TRUE(WritePackageFile("a\r\n", 5, written, log_));
-  EXPECT_FALSE(WritePackageFile("a\r\n", 5, unwritable, log_));
+  EXPECT_EQ(WritePackageFile("a\r\n", 5, written, log_), std::nullopt);
+  const auto failure = WritePackageFile("a\r\n", 5, unwritable, log_);
+  ASSERT_NE(failure, std::nullopt);
   EXPECT_FALSE(std::filesystem::exists(folder_.Path() / "missing"));
   EXPECT_EQ(LogText(), Stamp() + Gbk(" 文件写成功！\r\n") + Stamp() + Gbk(" 数据包存放位置") +
-                           written + "\r\n" + Stamp() + Gbk(" 文件写失败！\r\n") + Stamp() +
-                           Gbk(" 数据包存放位置") + unwritable + "\r\n");
+                           written + "\r\n" + Stamp() + Gbk(" 文件写失败！（") + *failure +
+                           Gbk("）\r\n") + Stamp() + Gbk(" 数据包存放位置") + unwritable + "\r\n");
 }
 
 }  // namespace

@@ -2,9 +2,11 @@
 #include "run/default_output.h"
 
 #include <cstdlib>
+#include <memory>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -86,6 +88,30 @@ TEST(DefaultOutputTest, MakesTheFolderOnADesktopThatDidNotExist) {
   EXPECT_EQ(output.target.folder, folder);
   EXPECT_EQ(output.target.package_name, name);
   EXPECT_TRUE(std::filesystem::is_directory(common::PathFromText(folder)));
+}
+
+class StoppedClock final : public common::Clock {
+ public:
+  common::LocalDateTime Now() const override { return {2026, 12, 13, 20, 5, 9, 0}; }
+};
+
+// Runs started in the same second, here or by another program, never share
+// a package or mix their images.
+TEST(DefaultOutputTest, RunsInOneSecondGetTheirOwnNames) {
+  common::Clock::Install(std::make_shared<StoppedClock>());
+  const app::TempFolder temp;
+  const std::string stamped = "csv" + common::SecondStamp();
+  // An earlier run's package without its folder holds its name too.
+  const std::filesystem::path folder = temp.Path() / common::PathFromText(common::Gbk("岚栖阁生成数据包"));
+  std::filesystem::create_directories(folder);
+  app::WriteFileBytes(folder / (stamped + "_3.csv"), "");
+
+  std::vector<std::string> names;
+  for (int run = 0; run < 3; ++run) names.push_back(MakeDefaultOutput(temp.Path()).target.package_name);
+  common::Clock::Install(nullptr);
+
+  EXPECT_EQ(names, (std::vector<std::string>{stamped, stamped + "_2", stamped + "_4"}));
+  for (const std::string& name : names) EXPECT_TRUE(std::filesystem::is_directory(folder / name));
 }
 
 }  // namespace

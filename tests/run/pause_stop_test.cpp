@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "app/output_path.h"
+#include "common/clock.h"
 #include "common/encoding.h"
 #include "common/gbk_text.h"
 #include "market/item_service.h"
@@ -92,7 +93,11 @@ TEST_P(StopTest, AnswersDecideWhatIsWritten) {
       const Completion completion = Completions()[0].completion;
       EXPECT_EQ(completion.total_items, 10);
       EXPECT_EQ(completion.succeeded, 3);
-      EXPECT_EQ(completion.failed, 7);
+      // Stopped is not failed: the five in progress and the two never taken.
+      EXPECT_EQ(completion.failed, 0);
+      EXPECT_EQ(completion.not_tried, 7);
+      EXPECT_EQ(LabelsOf(completion).not_tried, Gbk("未完成： 7"));
+      EXPECT_FALSE(LabelsOf(completion).show_failure_button);
       EXPECT_EQ(ReadPackage(common::PathFromText(path)).size(), 3u + 3u);
       EXPECT_EQ(ListIds(), not_passed);
       EXPECT_EQ(SavePathBox(), app::SavePathHint());
@@ -105,9 +110,10 @@ TEST_P(StopTest, AnswersDecideWhatIsWritten) {
       EXPECT_TRUE(Completions().empty());
       EXPECT_FALSE(HasPackage(path));
       EXPECT_EQ(ListIds(), ids);
-      EXPECT_EQ(Selected().size(), 3u);
+      EXPECT_TRUE(Selected().empty());  // the run's selection goes with the run
       EXPECT_EQ(SavePathBox(), path);
-      EXPECT_EQ(LogText(), log_before);
+      EXPECT_EQ(LogText(),
+                log_before + common::LogStamp() + Gbk("  已直接中止，没有生成数据包！\r\n"));
       break;
     case QuestionAnswer::kCancel: {
       EXPECT_EQ(controller_->Progress().phase, RunPhase::kRunning);
@@ -146,11 +152,11 @@ TEST_P(StopWhilePausedTest, EndsTheWaitingWorkers) {
 
   EXPECT_EQ(controller_->Progress().phase, RunPhase::kIdle);
   EXPECT_FALSE(ui_thread_.Call([this] { return controls_.IsEnabled(RunControl::kPause); }));
-  EXPECT_EQ(PauseCaptionShown(), Gbk("继续"));
+  EXPECT_EQ(PauseCaptionShown(), Gbk("暂停"));  // the next run starts unpaused
   EXPECT_EQ(ListIds().size(), 7u);
   if (GetParam().answer == QuestionAnswer::kYes) {
     ASSERT_EQ(Completions().size(), 1u);
-    EXPECT_EQ(Completions()[0].completion.failed, 7);
+    EXPECT_EQ(Completions()[0].completion.not_tried, 7);
     EXPECT_EQ(ReadPackage(common::PathFromText(DefaultPackagePath())).size(), 3u);
   } else {
     EXPECT_TRUE(Completions().empty());

@@ -42,6 +42,7 @@ TEST_F(RunTest, RunsAThousandRowsAndRefusesMoreAfterFixingThePath) {
   const Case cases[] = {{"1000 rows run", 1000, true}, {"1001 rows are refused", 1001, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(Desktop());  // the same second would give the next name
     door_.HoldAfter(0);
     ui_thread_.Invoke([this] {
       window_.list.RemoveAllRows();
@@ -110,7 +111,9 @@ TEST_F(RunTest, FinishesInOrderLeavingTheFailedRows) {
                             .failed = 1,
                             .output_folder = path.substr(0, path.rfind('/') + 1),
                             .package_path = path,
-                            .package_written = true};
+                            .package_written = true,
+                            .write_failure = "",
+                            .converted_rows = {0, 2, 3, 7}};
   EXPECT_EQ(completion, expected);
   // The window opened after the list and the box were done, before the controls.
   const std::vector<CompletionScene> scenes = Completions();
@@ -120,7 +123,7 @@ TEST_F(RunTest, FinishesInOrderLeavingTheFailedRows) {
   EXPECT_EQ(scenes[0].save_path_box, app::SavePathHint());
   EXPECT_FALSE(scenes[0].start_enabled);
   EXPECT_EQ(LabelsOf(expected), (CompletionLabels{Gbk("下载总数： 5"), Gbk("成功下载： 4"),
-                                                  Gbk("下载失败： 1"), true}));
+                                                  Gbk("下载失败： 1"), true, "", ""}));
 
   std::vector<ControlChange> changes = RunningChanges(true);
   const std::vector<ControlChange> after = RunningChanges(false);
@@ -131,6 +134,46 @@ TEST_F(RunTest, FinishesInOrderLeavingTheFailedRows) {
   EXPECT_EQ(SavePathBox(), app::SavePathHint());
   EXPECT_EQ(ReadPackage(common::PathFromText(path)).size(), 3u + 4u);
   EXPECT_TRUE(std::filesystem::is_directory(common::PathFromText(path.substr(0, path.size() - 4))));
+}
+
+// Shops repeat titles and list files often carry no names: the rows that
+// leave are the converted ones, whatever their names, and a row the user had
+// selected stays unless its item went into the package.
+TEST_F(RunTest, RemovesExactlyTheConvertedRows) {
+  const std::vector<std::string> ids = CatalogIds(3);
+  struct Row {
+    const char* name;
+    std::string id;
+    bool selected_before;
+  };
+  const std::vector<Row> rows = {
+      {"same", "1", false}, {"SAME", ids[0], false}, {"", "1", false},
+      {"", ids[1], false},  {"mine", ids[2], true},  {"kept", "1", true},
+  };
+  ui_thread_.Invoke([&] {
+    for (const Row& row : rows) {
+      const int index = window_.list.AppendRow();
+      window_.list.SetCell(index, app::kNameColumn, row.name);
+      window_.list.SetCell(index, app::kIdColumn, row.id);
+      if (row.selected_before) window_.list.SelectRow(index);
+    }
+  });
+
+  ASSERT_TRUE(controller_->StartRun());
+  const std::optional<Completion> completion = controller_->WaitUntilIdle();
+
+  ASSERT_TRUE(completion);
+  EXPECT_EQ(completion->converted_rows, (std::vector<int>{1, 3, 4}));
+  const auto left = ui_thread_.Call([this] {
+    std::vector<std::string> names;
+    for (int row = 0; row < window_.list.RowCount(); ++row) {
+      names.push_back(window_.list.Cell(row, app::kNameColumn));
+    }
+    return names;
+  });
+  EXPECT_EQ(left, (std::vector<std::string>{"same", "", "kept"}));
+  EXPECT_EQ(Selected(), std::vector<int>{2});
+  EXPECT_EQ(ui_thread_.Call([this] { return window_.count_label.Text(); }), "3");
 }
 
 TEST_F(RunTest, ListOfEmptyIdsEndsAtOnceWithTheHeaderOnly) {
@@ -148,23 +191,99 @@ TEST_F(RunTest, ListOfEmptyIdsEndsAtOnceWithTheHeaderOnly) {
       LogText(), Gbk(" 第：0/0 个宝贝 下载完成！成功： 0 失败：0 正在写文件...\r\n")));
 }
 
-TEST_F(RunTest, ChosenPathTakesThePackageAndItsImageFolder) {
-  const std::filesystem::path chosen = temp_.Path() / "out" / "mine.csv";
-  std::filesystem::create_directories(chosen.parent_path());
-  const std::string path = common::TextFromPath(chosen);
+// Whether "更改" chose the path or the user typed it, the package and its
+// image folder go to the same place.
+TEST_F(RunTest, BoxPathTakesThePackageAndItsImageFolder) {
+  struct Case {
+    const char* name;
+    const char* typed;  // under the test's folder
+    const char* package;
+    const char* image_folder;
+  };
+  const Case cases[] = {
+      {"a chosen file", "out/mine.csv", "out/mine.csv", "out/mine"},
+      {"a typed file without extension", "out/typed", "out/typed.csv", "out/typed"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::create_directories(temp_.Path() / "out");
+    const std::string typed = common::TextFromPath(temp_.Path() / c.typed);
+    const std::filesystem::path package = temp_.Path() / c.package;
+    ui_thread_.Invoke([&] { settings_controls_.SavePathBoxPort().SetText(typed); });
+    AddRows(CatalogIds(1));
+
+    ASSERT_TRUE(controller_->StartRun());
+    const std::optional<Completion> completion = controller_->WaitUntilIdle();
+
+    ASSERT_TRUE(completion);
+    EXPECT_EQ(completion->package_path, common::TextFromPath(package));
+    EXPECT_EQ(ReadPackage(package).size(), 3u + 1u);
+    EXPECT_FALSE(std::filesystem::is_empty(temp_.Path() / c.image_folder));
+    EXPECT_FALSE(std::filesystem::exists(Desktop()));
+    EXPECT_EQ(SavePathBox(), app::SavePathHint());
+  }
+}
+
+// A package path taken by a folder: nothing reached the seller, so every row
+// stays, unselected, and the completion says why.
+TEST_F(RunTest, PackageNotWrittenRemovesNothing) {
+  const std::filesystem::path blocked = temp_.Path() / "taken.csv";
+  std::filesystem::create_directories(blocked);
+  const std::string path = common::TextFromPath(blocked);
   ui_thread_.Invoke([&] { settings_controls_.SavePathBoxPort().SetText(path); });
-  controller_->SetOutputTarget({common::TextFromPath(chosen.parent_path()) + "/", "mine"});
-  AddRows(CatalogIds(1));
+  const std::vector<std::string> ids = CatalogIds(3);
+  AddRows(ids);
 
   ASSERT_TRUE(controller_->StartRun());
   const std::optional<Completion> completion = controller_->WaitUntilIdle();
 
   ASSERT_TRUE(completion);
-  EXPECT_EQ(completion->package_path, path);
-  EXPECT_EQ(ReadPackage(chosen).size(), 3u + 1u);
-  EXPECT_FALSE(std::filesystem::is_empty(chosen.parent_path() / "mine"));
-  EXPECT_FALSE(std::filesystem::exists(Desktop()));
-  EXPECT_EQ(SavePathBox(), app::SavePathHint());
+  EXPECT_FALSE(completion->package_written);
+  EXPECT_EQ(completion->succeeded, 3);
+  EXPECT_TRUE(completion->converted_rows.empty());
+  EXPECT_FALSE(completion->write_failure.empty());
+  EXPECT_EQ(LabelsOf(*completion).not_written,
+            Gbk("数据包没有写成：") + completion->write_failure);
+  EXPECT_EQ(ListIds(), ids);
+  EXPECT_TRUE(Selected().empty());
+  EXPECT_EQ(SavePathBox(), path);  // kept, to be mended
+  EXPECT_TRUE(common::ContainsText(LogText(), Gbk(" 文件写失败！（")));
+  EXPECT_FALSE(common::ContainsText(LogText(), Gbk(" 文件写成功！")));
+}
+
+// The image folder blocked by a file: the items fail with the reason instead
+// of giving rows that name pictures that are not there.
+TEST_F(RunTest, ImagesNotWrittenFailTheItem) {
+  const std::filesystem::path package = temp_.Path() / "pkg.csv";
+  std::filesystem::create_directories(temp_.Path());
+  app::WriteFileBytes(temp_.Path() / "pkg", "not a folder");
+  ui_thread_.Invoke(
+      [&] { settings_controls_.SavePathBoxPort().SetText(common::TextFromPath(package)); });
+  const std::vector<std::string> ids = CatalogIds(2);
+  AddRows(ids);
+
+  ASSERT_TRUE(controller_->StartRun());
+  const std::optional<Completion> completion = controller_->WaitUntilIdle();
+
+  ASSERT_TRUE(completion);
+  EXPECT_TRUE(completion->package_written);
+  EXPECT_EQ(completion->succeeded, 0);
+  EXPECT_EQ(completion->failed, 2);
+  EXPECT_EQ(ReadPackage(package).size(), 3u);
+  EXPECT_EQ(ListIds(), ids);
+  EXPECT_EQ(Count(LogText(), Gbk("个宝贝图片保存失败：")), 2u);
+}
+
+TEST_F(RunTest, BoxPathWithoutFileNameStartsNothing) {
+  ui_thread_.Invoke([&] {
+    settings_controls_.SavePathBoxPort().SetText(common::TextFromPath(temp_.Path()) + "/.csv");
+  });
+  AddRows(CatalogIds(1));
+
+  EXPECT_FALSE(controller_->StartRun());
+  EXPECT_EQ(ui_thread_.Call([this] { return prompts_.recorded.Messages(); }),
+            (std::vector<app::ShownMessage>{{Gbk("请检查文件名是否正确！"), Gbk("提示")}}));
+  EXPECT_EQ(ListIds().size(), 1u);
 }
 
 }  // namespace
