@@ -27,8 +27,10 @@ std::vector<std::string> Words(const std::vector<std::string>& arguments,
   return words;
 }
 
-// Starts the program with stdout into `out_file` and stderr into `err_fd`.
-pid_t Spawn(std::vector<std::string> words, const std::filesystem::path& out_file, int err_fd) {
+// Starts the program with stdout into `out_file` and stderr into `err_fd`, in
+// `cwd` when one is given.
+pid_t Spawn(std::vector<std::string> words, const std::filesystem::path& out_file, int err_fd,
+            const std::filesystem::path& cwd = {}) {
   std::vector<char*> argv;
   for (auto& word : words) argv.push_back(word.data());
   argv.push_back(nullptr);
@@ -37,6 +39,7 @@ pid_t Spawn(std::vector<std::string> words, const std::filesystem::path& out_fil
   posix_spawn_file_actions_addopen(&actions, 1, out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                    0600);
   posix_spawn_file_actions_adddup2(&actions, err_fd, 2);
+  if (!cwd.empty()) posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
   pid_t pid = -1;
   if (posix_spawn(&pid, ITEMPACK_CLI, &actions, nullptr, argv.data(), environ) != 0) pid = -1;
   posix_spawn_file_actions_destroy(&actions);
@@ -51,12 +54,13 @@ int ExitCodeOf(pid_t pid) {
 
 }  // namespace
 
-CliResult RunCli(const std::vector<std::string>& arguments, const std::filesystem::path& home) {
+CliResult RunCli(const std::vector<std::string>& arguments, const std::filesystem::path& home,
+                 const std::filesystem::path& cwd) {
   std::filesystem::create_directories(home);
   const auto out_file = home / "cli.out";
   const auto err_file = home / "cli.err";
   const int err_fd = open(err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  const pid_t pid = Spawn(Words(arguments, home), out_file, err_fd);
+  const pid_t pid = Spawn(Words(arguments, home), out_file, err_fd, cwd);
   close(err_fd);
   CliResult result;
   result.exit_code = ExitCodeOf(pid);
@@ -107,6 +111,13 @@ bool CliProcess::AwaitErr(std::string_view text) {
 
 void CliProcess::Interrupt() {
   if (pid_ > 0) kill(pid_, SIGINT);
+}
+
+void CliProcess::Kill() {
+  if (pid_ <= 0) return;
+  kill(pid_, SIGKILL);
+  ExitCodeOf(pid_);
+  pid_ = -1;
 }
 
 CliResult CliProcess::Wait() {

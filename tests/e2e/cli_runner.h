@@ -15,8 +15,9 @@ struct CliResult {
 };
 
 // Runs itempack-cli with the arguments and a data directory of the test's own,
-// and waits for it to end.
-CliResult RunCli(const std::vector<std::string>& arguments, const std::filesystem::path& home);
+// and waits for it to end; in `cwd` when one is given.
+CliResult RunCli(const std::vector<std::string>& arguments, const std::filesystem::path& home,
+                 const std::filesystem::path& cwd = {});
 
 // A fresh data directory for the running test, whose options.ini sends the item
 // service's requests (gateway and both proxies) to the market on `port`.
@@ -33,6 +34,7 @@ class CliProcess {
   // Reads stderr until it holds `text`; false when stderr ended first.
   bool AwaitErr(std::string_view text);
   void Interrupt();  // Ctrl-C
+  void Kill();       // SIGKILL, and waits for the end
   CliResult Wait();  // the rest of stderr, stdout, and the exit code
 
  private:
