@@ -16,6 +16,9 @@ namespace {
 // As many links as the kernel follows in one lookup before it gives up.
 constexpr int kMaxLinks = 40;
 constexpr int kNameAttempts = 100;
+// The temporary's name repeats the file's so a leftover is recognisable, cut
+// short so that it stays within the 255 bytes a name may have.
+constexpr std::size_t kNameKept = 200;
 
 std::string Because(std::string what, int error) {
   return std::move(what) + ": " + std::strerror(error);
@@ -92,7 +95,7 @@ class Temporary {
   std::optional<std::string> Create(const std::filesystem::path& folder, const std::string& name,
                                     mode_t mode) {
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-      auto candidate = folder / ("." + name + "." + RandomSuffix() + ".tmp");
+      auto candidate = folder / ("." + name.substr(0, kNameKept) + "." + RandomSuffix() + ".tmp");
       fd_ = open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
       if (fd_ >= 0) {
         path_ = std::move(candidate);

@@ -67,6 +67,9 @@ SaveOptions RefusedBeforeRename() {
   return options;
 }
 
+// As long as a name may be: the temporary's name cannot add to it.
+const std::string kLongName(255, 'n');
+
 struct SaveCase {
   const char* name;
   // Lays out the folder; `path` is what SaveFile is given, relative to it.
@@ -191,6 +194,14 @@ const SaveCase kSaveCases[] = {
      "list.txt/inside",
      0644,
      {"list.txt", "list.txt/inside"}},
+    {"LongNameStillFindsATemporaryName",
+     [](const fs::path&) {},
+     kLongName.c_str(),
+     {},
+     "",
+     kLongName.c_str(),
+     0644,
+     {kLongName}},
     {"MissingFolderIsNamed",
      [](const fs::path&) {},
      "gone/list.txt",
