@@ -1,7 +1,6 @@
 #include "cli/generate_command.h"
 
 #include <cstdio>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <optional>
@@ -17,8 +16,8 @@
 #include "app/headless_window.h"
 #include "app/ini_file.h"
 #include "app/item_list.h"
-#include "app/item_list_snapshot.h"
-#include "app/list_file.h"
+#include "app/list_file_lines.h"
+#include "app/list_file_lock.h"
 #include "app/option_controls.h"
 #include "app/output_path.h"
 #include "app/settings_file.h"
@@ -92,14 +91,79 @@ app::Settings WithSettingFlags(const GenerateArguments& arguments, app::Settings
   return settings;
 }
 
-std::optional<std::vector<app::ItemListRow>> ReadListFile(const std::filesystem::path& file) {
-  std::ifstream stream(file, std::ios::binary);
-  if (!stream) return std::nullopt;
-  std::vector<app::ItemListRow> rows;
-  if (!app::ReadListRows(stream, [&rows](app::ItemListRow&& row) { rows.push_back(row); })) {
+// What a run reads before it starts. The list stays locked until the run has
+// rewritten it, so no other run converts the same rows and no collection
+// appends rows that the rewrite would drop.
+struct GenerateInputs {
+  app::ListFileLock lock;
+  std::string list_bytes;
+  std::vector<app::ListFileLine> lines;
+  std::vector<std::size_t> row_lines;  // the line of each row, in row order
+  std::string package_path;            // GBK, absolute; empty: the default location
+};
+
+// --out as the run will take it, refused when it cannot hold a package.
+std::optional<std::string> PackagePathOf(const std::string& out,
+                                         const std::filesystem::path& list_file) {
+  std::error_code error;
+  const auto absolute = std::filesystem::absolute(out, error);
+  if (error) {
+    Fail("cannot resolve --out " + out);
     return std::nullopt;
   }
-  return rows;
+  if (std::filesystem::is_directory(absolute, error)) {
+    Fail("--out names a folder: " + absolute.string());
+    return std::nullopt;
+  }
+  const std::string text = app::PackagePathOf(common::TextFromPath(absolute));
+  const std::filesystem::path package = common::PathFromText(text);
+  if (app::OutputTargetOf(text).package_name.empty()) {
+    Fail("--out needs a file name");
+    return std::nullopt;
+  }
+  if (std::filesystem::is_directory(package, error)) {
+    Fail("--out names a folder: " + package.string());
+    return std::nullopt;
+  }
+  if (std::filesystem::equivalent(package, list_file, error)) {
+    Fail("--out names the list file " + list_file.string());
+    return std::nullopt;
+  }
+  // A dialog only offers folders that exist; on the command line, make it so.
+  std::filesystem::create_directories(package.parent_path(), error);
+  if (error) {
+    Fail("cannot create the folder of " + package.string() + ": " + error.message());
+    return std::nullopt;
+  }
+  return text;
+}
+
+std::optional<GenerateInputs> ReadInputs(const GenerateArguments& arguments) {
+  const std::filesystem::path& list_file = arguments.list_file;
+  GenerateInputs inputs;
+  inputs.lock = app::ListFileLock::TryLock(list_file, app::MissingListFile::kFail);
+  if (inputs.lock.InUse()) {
+    Fail("the list file " + list_file.string() + " is in use by another itempack run");
+    return std::nullopt;
+  }
+  auto bytes = inputs.lock.Held() ? app::ReadWholeFile(list_file) : std::nullopt;
+  if (!bytes) {
+    Fail("cannot read the list file " + list_file.string());
+    return std::nullopt;
+  }
+  inputs.list_bytes = std::move(*bytes);
+  inputs.lines = app::ListFileLines(inputs.list_bytes);
+  inputs.row_lines = app::RowLineIndexes(inputs.lines);
+  if (inputs.row_lines.empty()) {
+    Fail("the list file " + list_file.string() + " holds no items");
+    return std::nullopt;
+  }
+  if (!arguments.out.empty()) {
+    auto package_path = PackagePathOf(arguments.out, list_file);
+    if (!package_path) return std::nullopt;
+    inputs.package_path = std::move(*package_path);
+  }
+  return inputs;
 }
 
 // Waits for the run to end, drawing the progress bar on a terminal.
@@ -118,22 +182,20 @@ std::optional<run::Completion> AwaitRun(run::RunController& controller, bool dra
   return controller.WaitUntilIdle();
 }
 
-int RunGenerate(const GenerateArguments& arguments, const GlobalOptions& global) {
-  const auto files = OpenHome(global);
-  if (!files) return static_cast<int>(ExitCode::kFailure);
-  const auto rows = ReadListFile(arguments.list_file);
-  if (!rows) return Fail("cannot read the list file " + arguments.list_file.string());
-  if (rows->empty())
-    return Fail("the list file " + arguments.list_file.string() + " holds no items");
-
-  const app::IniFile options_ini(files->settings_file);
+// The run itself over the list's rows. Nothing when it did not start (the
+// reason is out) or ended without a package; `started` says which.
+std::optional<run::Completion> Run(const GenerateArguments& arguments, const app::DataFiles& files,
+                                   const GenerateInputs& inputs, bool& started) {
+  started = false;
+  const app::IniFile options_ini(files.settings_file);
   const auto endpoints = app::ReadEndpoints(options_ini);
-  auto credentials = app::LoadCredentials(endpoints.credentials_url, files->credentials_file);
+  auto credentials = app::LoadCredentials(endpoints.credentials_url, files.credentials_file);
   for (const auto& problem : credentials.problems) {
     std::fprintf(stderr, "itempack-cli: %s\n", common::GbkToUtf8(problem).c_str());
   }
   if (credentials.credentials.empty()) {
-    return Fail(common::GbkToUtf8(app::CredentialsFailedMessage()));
+    Fail(common::GbkToUtf8(app::CredentialsFailedMessage()));
+    return std::nullopt;
   }
 
   const bool draw_progress = !arguments.verbose && isatty(STDERR_FILENO) != 0;
@@ -150,12 +212,18 @@ int RunGenerate(const GenerateArguments& arguments, const GlobalOptions& global)
 
   app::SettingsFile settings_file(ui_thread, settings_controls.OptionControlsPort(),
                                   settings_controls.ReplacementLinkBoxPort(), prompts,
-                                  files->settings_file);
+                                  files.settings_file);
   settings_file.LoadSettings();
-  ui_thread.Invoke([&] { ApplyOptionFlags(arguments, settings_controls); });
+  ui_thread.Invoke([&] {
+    ApplyOptionFlags(arguments, settings_controls);
+    // The run takes its package path from the box, as it does in the window.
+    if (!inputs.package_path.empty()) {
+      settings_controls.SavePathBoxPort().SetText(inputs.package_path);
+    }
+  });
 
   app::ItemList item_list(ui_thread, window.ItemListPort(), window.CountLabelPort());
-  for (const auto& row : *rows) item_list.AppendRow(row);
+  for (const std::size_t line : inputs.row_lines) item_list.AppendRow(*inputs.lines[line].row);
 
   // The log port the run writes to echoes its lines; the rest is the window's.
   struct EchoingWindow final : app::MainWindowControls {
@@ -181,20 +249,6 @@ int RunGenerate(const GenerateArguments& arguments, const GlobalOptions& global)
       .endpoints = endpoints,
   });
 
-  if (!arguments.out.empty()) {
-    // A dialog only offers folders that exist; on the command line, make it so.
-    std::error_code error;
-    const auto out_folder = std::filesystem::absolute(arguments.out, error).parent_path();
-    if (!error) std::filesystem::create_directories(out_folder, error);
-    if (error) return Fail("cannot create the folder of " + arguments.out);
-    ui_thread.Invoke(
-        [&] { prompts.Answers().SetNextSaveFileAnswer(common::Utf8ToGbk(arguments.out)); });
-    const auto target =
-        app::ChooseOutputPath(ui_thread, settings_controls.SavePathBoxPort(), prompts);
-    if (!target || target->package_name.empty()) return Fail("--out needs a file name");
-    controller.SetOutputTarget(*target);
-  }
-
   StopOnInterrupt interrupt([&](bool with_package) {
     ui_thread.Invoke([&] {
       prompts.Answers().SetNextQuestionAnswer(with_package ? app::QuestionAnswer::kYes
@@ -202,27 +256,58 @@ int RunGenerate(const GenerateArguments& arguments, const GlobalOptions& global)
     });
     controller.StopRun();
   });
-  if (!controller.StartRun()) return static_cast<int>(ExitCode::kFailure);
-  const auto completion = AwaitRun(controller, draw_progress);
+  if (!controller.StartRun()) return std::nullopt;
+  started = true;
+  return AwaitRun(controller, draw_progress);
+}
 
-  // The rows left are the items that did not succeed: the list file keeps them.
-  const auto left = app::SnapshotRows(ui_thread, item_list);
-  if (!app::WriteWholeFile(arguments.list_file, app::FormatListFile(left))) {
-    std::fprintf(stderr, "itempack-cli: generate: cannot rewrite the list file %s\n",
-                 arguments.list_file.string().c_str());
-  }
+// Takes the converted rows out of the list file, keeping every other byte,
+// and tells how the run went.
+int Report(const GenerateArguments& arguments, GenerateInputs& inputs,
+           const std::optional<run::Completion>& completion) {
+  const std::string list = arguments.list_file.string();
   if (!completion) {
     std::fprintf(stderr, "itempack-cli: generate: stopped without a package; %zu items left\n",
-                 left.size());
+                 inputs.row_lines.size());
     return static_cast<int>(ExitCode::kItemsFailed);
   }
   const auto labels = run::LabelsOf(*completion);
-  std::fprintf(stderr, "%s  %s  %s  %s\n", common::GbkToUtf8(labels.total).c_str(),
-               common::GbkToUtf8(labels.succeeded).c_str(),
-               common::GbkToUtf8(labels.failed).c_str(),
+  std::string summary =
+      common::GbkToUtf8(labels.total + "  " + labels.succeeded + "  " + labels.failed);
+  if (!labels.not_tried.empty()) summary += "  " + common::GbkToUtf8(labels.not_tried);
+  std::fprintf(stderr, "%s  %s\n", summary.c_str(),
                common::GbkToUtf8(completion->package_path).c_str());
-  if (!completion->package_written) return static_cast<int>(ExitCode::kFailure);
-  return static_cast<int>(completion->failed == 0 ? ExitCode::kDone : ExitCode::kItemsFailed);
+  if (!completion->package_written) {
+    Fail("the package was not written (" + common::GbkToUtf8(completion->write_failure) +
+         "); every item stays in " + list);
+    return static_cast<int>(ExitCode::kFailure);
+  }
+
+  std::vector<std::size_t> converted_lines;
+  for (const int row : completion->converted_rows) {
+    converted_lines.push_back(inputs.row_lines[static_cast<std::size_t>(row)]);
+  }
+  if (!converted_lines.empty()) {
+    const std::string left =
+        app::WithoutListFileLines(inputs.list_bytes, inputs.lines, converted_lines);
+    if (auto failure = inputs.lock.Save(left)) {
+      return Fail("cannot rewrite the list file " + list + " (" + *failure +
+                  "); its converted items would be converted again");
+    }
+  }
+  const bool all_done = completion->failed == 0 && completion->not_tried == 0;
+  return static_cast<int>(all_done ? ExitCode::kDone : ExitCode::kItemsFailed);
+}
+
+int RunGenerate(const GenerateArguments& arguments, const GlobalOptions& global) {
+  const auto files = OpenHome(global);
+  if (!files) return static_cast<int>(ExitCode::kFailure);
+  auto inputs = ReadInputs(arguments);
+  if (!inputs) return static_cast<int>(ExitCode::kFailure);
+  bool started = false;
+  const auto completion = Run(arguments, *files, *inputs, started);
+  if (!started) return static_cast<int>(ExitCode::kFailure);
+  return Report(arguments, *inputs, completion);
 }
 
 }  // namespace

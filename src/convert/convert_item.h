@@ -54,6 +54,7 @@ enum class ItemOutcome {
 // abandons the item: nothing more of it is logged, appended or selected. An
 // image file that could not be written fails the item: its row would name a
 // picture that is not there.
-ItemOutcome ConvertItem(WorkerContext& context, int row_number, const ConvertEnvironment& environment);
+ItemOutcome ConvertItem(WorkerContext& context, int row_number,
+                        const ConvertEnvironment& environment);
 
 }  // namespace convert

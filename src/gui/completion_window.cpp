@@ -64,8 +64,8 @@ void CompletionWindow::Open(const run::Completion& completion) {
   failed_->setText(QStringFromGbk(labels.failed));
   failure_button_->setVisible(labels.show_failure_button);
   int height = kDesignHeight;
-  for (auto [label, text] : {std::pair{not_tried_, &labels.not_tried},
-                             std::pair{not_written_, &labels.not_written}}) {
+  for (auto [label, text] :
+       {std::pair{not_tried_, &labels.not_tried}, std::pair{not_written_, &labels.not_written}}) {
     label->setText(QStringFromGbk(*text));
     label->setVisible(!text->empty());
     if (text->empty()) continue;

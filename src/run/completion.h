@@ -10,8 +10,8 @@ namespace run {
 struct Completion {
   int total_items = 0;
   int succeeded = 0;
-  int failed = 0;             // items tried to the end that gave no package row
-  int not_tried = 0;          // items never taken, or abandoned by a stop
+  int failed = 0;     // items tried to the end that gave no package row
+  int not_tried = 0;  // items never taken, or abandoned by a stop
   std::string output_folder;  // GBK, ending with its separator: "打开生成数据包的文件夹" opens it
   std::string package_path;  // GBK: where the package file was written
   bool package_written = false;

@@ -65,10 +65,10 @@ class RunController {
   RunController& operator=(const RunController&) = delete;
 
   // "生成数据包": fixes the package path (the default one on the desktop when
-  // the save-path box holds none, else the box's path), removes the rows without an item ID, starts the workers
-  // and returns. False when nothing was started: the list is empty, it holds
-  // more than kMaxRunItems rows (the user is told), or a run is going. Any
-  // thread; it runs on the window thread.
+  // the save-path box holds none, else the box's path), removes the rows without an item ID, starts
+  // the workers and returns. False when nothing was started: the list is empty, it holds more than
+  // kMaxRunItems rows (the user is told), or a run is going. Any thread; it runs on the window
+  // thread.
   bool StartRun();
   // "暂停按钮": by its caption, pauses the workers at their gate ("暂停") or
   // lets them go on ("继续"); the caption then reads the other. Any thread.

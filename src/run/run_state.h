@@ -45,8 +45,8 @@ struct RunResults {
   std::string rows;  // held with placeholders, in order of completion
   int total_items = 0;
   int succeeded = 0;
-  int failed = 0;     // tried to the end without a row
-  int not_tried = 0;  // never taken, or abandoned by a stop
+  int failed = 0;                   // tried to the end without a row
+  int not_tried = 0;                // never taken, or abandoned by a stop
   std::vector<int> converted_rows;  // 0-based rows of the items in `rows`, ascending
 };
 

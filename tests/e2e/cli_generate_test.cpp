@@ -100,6 +100,12 @@ TEST_F(CliGenerateTest, RefusesWhatCannotRun) {
       {"more than 1000 rows", {"generate", "--list", too_many, "--out", Package()}, "1000"},
       {"unknown format", {"generate", "--list", too_many, "--format", "6"}, "format"},
       {"bad links", {"generate", "--list", too_many, "--links", "replace="}, "links"},
+      {"--out names a folder",
+       {"generate", "--list", too_many, "--out", home_.string()},
+       "names a folder"},
+      {"--out names the list file",
+       {"generate", "--list", too_many, "--out", too_many},
+       "names the list file"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -108,6 +114,138 @@ TEST_F(CliGenerateTest, RefusesWhatCannotRun) {
     EXPECT_NE(result.err.find(c.reason), std::string::npos) << result.err;
   }
   EXPECT_FALSE(std::filesystem::exists(Package()));
+  EXPECT_EQ(ReadBytes(too_many), app::FormatListFile([] {
+              std::vector<app::ItemListRow> rows(1001, RowOf("123"));
+              return rows;
+            }()));
+}
+
+// The list file after a run is the list file before it without exactly the
+// lines of the converted items: lines import skips, rows with the same or an
+// empty name, rows without an ID and a last line without its line break stay
+// byte for byte.
+TEST_F(CliGenerateTest, KeepsEveryLineItDidNotConvert) {
+  StartMarket();
+  const auto id = [](std::size_t i) { return market::ItemCatalog()[i].num_iid; };
+  const auto line = [](const std::string& name, const std::string& item_id) {
+    return name + "||" + item_id + "||" + "9.90" +
+           "||http://item.taobao.com/item.htm?id=" + item_id + "\r\n";
+  };
+  struct Line {
+    std::string bytes;
+    bool converted;
+  };
+  const std::vector<Line> lines = {
+      {"# my shop\r\n", false},
+      {line(common::Gbk("同名"), id(0)), true},
+      {"\r\n", false},
+      {line(common::Gbk("同名"), "1"), false},
+      {"a||b||c\r\n", false},
+      {"half\rline||x\r\n", false},
+      {line("", id(1)), true},
+      {line("", "1"), false},
+      {std::string("nul\0", 4), false},
+      {common::Gbk("空ID||||||http://item.taobao.com/\r\n"), false},
+      {line(common::Gbk("特价*清仓|纯棉袜子"), id(2)), true},
+      {line("last", "1").substr(0, line("last", "1").size() - 2), false},
+  };
+  std::string before;
+  std::string after;
+  for (const Line& l : lines) {
+    before += l.bytes;
+    if (!l.converted) after += l.bytes;
+  }
+  const auto list = home_ / "list.txt";
+  std::ofstream(list, std::ios::binary) << before;
+
+  const auto result = RunCli({"generate", "--list", list.string(), "--out", Package()}, home_);
+
+  EXPECT_EQ(result.exit_code, 3) << result.err;
+  EXPECT_NE(result.err.find("成功下载： 3  下载失败： 3"), std::string::npos) << result.err;
+  EXPECT_EQ(ReadBytes(list), after);
+}
+
+// The package's path is refused only once the run has begun: every row stays.
+TEST_F(CliGenerateTest, PackageNotWrittenKeepsEveryRow) {
+  StartMarket(std::chrono::seconds(1));
+  const auto list = WriteList(3);
+  const std::string before = ReadBytes(list);
+  CliProcess cli({"generate", "--list", list, "--out", Package(), "-v"}, home_);
+  ASSERT_TRUE(cli.AwaitErr("开始下载"));
+  std::filesystem::create_directories(Package());
+  const auto result = cli.Wait();
+  EXPECT_EQ(result.exit_code, 1) << result.err;
+  EXPECT_NE(result.err.find("成功下载： 3"), std::string::npos) << result.err;
+  EXPECT_NE(result.err.find("the package was not written"), std::string::npos) << result.err;
+  EXPECT_EQ(ReadBytes(list), before);
+}
+
+// A relative --out is where the user stands, for the package and for the
+// description images it refers to.
+TEST_F(CliGenerateTest, RelativeOutIsTakenFromTheWorkingFolder) {
+  StartMarket();
+  const auto list = WriteList(1);
+  const auto result = RunCli(
+      {"generate", "--list", list, "--out", "rel.csv", "--desc-images", "all"}, home_, home_);
+  EXPECT_EQ(result.exit_code, 0) << result.err;
+  const std::string package = ReadBytes(home_ / "rel.csv");
+  EXPECT_NE(package.find("file://" + (home_ / "rel").string() + "/"), std::string::npos);
+  EXPECT_EQ(package.find("file:///rel/"), std::string::npos);
+  EXPECT_TRUE(std::filesystem::is_directory(home_ / "rel"));
+}
+
+TEST_F(CliGenerateTest, ListFileLinkIsWrittenThrough) {
+  StartMarket();
+  const auto target = WriteList(1, {"1"});
+  const auto link = home_ / "link.txt";
+  std::filesystem::create_symlink(target, link);
+  const auto result = RunCli({"generate", "--list", link.string(), "--out", Package()}, home_);
+  EXPECT_EQ(result.exit_code, 3) << result.err;
+  EXPECT_TRUE(std::filesystem::is_symlink(link));
+  EXPECT_EQ(ReadBytes(target), app::FormatListFile({RowOf("1")}));
+}
+
+// One list, one run: a second run is refused while the first holds the list.
+TEST_F(CliGenerateTest, SecondRunOnTheSameListIsRefused) {
+  StartMarket(std::chrono::seconds(3));
+  const auto list = WriteList(2);
+  CliProcess first({"generate", "--list", list, "--out", Package(), "-v"}, home_);
+  ASSERT_TRUE(first.AwaitErr("开始下载"));
+  const auto second =
+      RunCli({"generate", "--list", list, "--out", (home_ / "out" / "second.csv").string()}, home_);
+  EXPECT_EQ(second.exit_code, 1) << second.err;
+  EXPECT_NE(second.err.find("is in use by another itempack run"), std::string::npos) << second.err;
+  EXPECT_FALSE(std::filesystem::exists(home_ / "out" / "second.csv"));
+  first.Kill();
+}
+
+// Killed at any moment, a run leaves the earlier package or a whole new one,
+// and the earlier list or the list without the converted rows, never a mix.
+TEST_F(CliGenerateTest, KillAtAnyMomentLeavesWholeFiles) {
+  StartMarket();
+  const char* const moments[] = {"itempack", "开始下载", "下载完成！", "正在写文件",
+                                 "数据包存放位置"};
+  for (const char* moment : moments) {
+    SCOPED_TRACE(moment);
+    const auto list = WriteList(6, {"1"});
+    const std::string list_before = ReadBytes(list);
+    std::filesystem::create_directories(home_ / "out");
+    std::ofstream(Package(), std::ios::binary) << "OLD";
+    CliProcess cli({"generate", "--list", list, "--out", Package(), "-v"}, home_);
+    cli.AwaitErr(moment);  // false when the run ended first: the end is a moment too
+    cli.Kill();
+
+    const std::string package = ReadBytes(Package());
+    const std::string list_after = ReadBytes(list);
+    if (package == "OLD") {
+      EXPECT_EQ(list_after, list_before);
+    } else {
+      EXPECT_EQ(package.rfind(convert::PackageHeader(5), 0), 0u);
+      EXPECT_TRUE(package.ends_with("\r\n"));
+      EXPECT_TRUE(list_after == list_before || list_after == app::FormatListFile({RowOf("1")}))
+          << list_after;
+    }
+  }
 }
 
 // Slow images keep the run going long enough to interrupt it.

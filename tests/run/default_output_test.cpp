@@ -2,8 +2,8 @@
 #include "run/default_output.h"
 
 #include <cstdlib>
-#include <memory>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -102,12 +102,14 @@ TEST(DefaultOutputTest, RunsInOneSecondGetTheirOwnNames) {
   const app::TempFolder temp;
   const std::string stamped = "csv" + common::SecondStamp();
   // An earlier run's package without its folder holds its name too.
-  const std::filesystem::path folder = temp.Path() / common::PathFromText(common::Gbk("岚栖阁生成数据包"));
+  const std::filesystem::path folder =
+      temp.Path() / common::PathFromText(common::Gbk("岚栖阁生成数据包"));
   std::filesystem::create_directories(folder);
   app::WriteFileBytes(folder / (stamped + "_3.csv"), "");
 
   std::vector<std::string> names;
-  for (int run = 0; run < 3; ++run) names.push_back(MakeDefaultOutput(temp.Path()).target.package_name);
+  for (int run = 0; run < 3; ++run)
+    names.push_back(MakeDefaultOutput(temp.Path()).target.package_name);
   common::Clock::Install(nullptr);
 
   EXPECT_EQ(names, (std::vector<std::string>{stamped, stamped + "_2", stamped + "_4"}));

@@ -242,8 +242,7 @@ TEST_F(RunTest, PackageNotWrittenRemovesNothing) {
   EXPECT_EQ(completion->succeeded, 3);
   EXPECT_TRUE(completion->converted_rows.empty());
   EXPECT_FALSE(completion->write_failure.empty());
-  EXPECT_EQ(LabelsOf(*completion).not_written,
-            Gbk("数据包没有写成：") + completion->write_failure);
+  EXPECT_EQ(LabelsOf(*completion).not_written, Gbk("数据包没有写成：") + completion->write_failure);
   EXPECT_EQ(ListIds(), ids);
   EXPECT_TRUE(Selected().empty());
   EXPECT_EQ(SavePathBox(), path);  // kept, to be mended
