@@ -90,7 +90,15 @@ ListFileLock::Attempt ListFileLock::TryOnce(const std::filesystem::path& file,
     }
     struct stat locked {};
     struct stat named {};
-    if (fstat(fd, &locked) == 0 && stat(file.c_str(), &named) == 0 && SameFile(locked, named)) {
+    const bool still_named =
+        fstat(fd, &locked) == 0 && stat(file.c_str(), &named) == 0 && SameFile(locked, named);
+    if (still_named && S_ISDIR(locked.st_mode)) {
+      // A folder opens and locks like a file, but no list can be saved there.
+      close(fd);
+      reason_ = Because("cannot open the list file", file, EISDIR);
+      return Attempt::kFailed;
+    }
+    if (still_named) {
       file_ = file;
       fd_ = fd;
       created_ = created;

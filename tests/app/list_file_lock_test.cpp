@@ -109,6 +109,14 @@ const MissingCase kMissingCases[] = {
     {"ExistingEmptyListStays", "", MissingListFile::kCreate, std::nullopt, true, ""},
 };
 
+TEST_F(ListFileLockTest, FolderIsNoListFile) {
+  fs::create_directory(list_);
+  const auto lock = ListFileLock::TryLock(list_, MissingListFile::kCreate);
+  EXPECT_FALSE(lock.Held());
+  EXPECT_FALSE(lock.InUse());
+  EXPECT_EQ(lock.Reason(), "cannot open the list file " + list_.string() + ": Is a directory");
+}
+
 TEST_F(ListFileLockTest, MissingListIsCreatedOnlyWhenAskedAndKeptOnlyWhenSaved) {
   for (const auto& c : kMissingCases) {
     SCOPED_TRACE(c.name);
