@@ -134,10 +134,13 @@ bool AppendToListFile(const std::filesystem::path& file, const std::vector<ItemL
   } else if (error) {
     return false;
   }
-  // A last line without its line break would run into the first new row.
+  return WriteWholeFile(file, ListFileTextWithRows(std::move(text), rows));
+}
+
+std::string ListFileTextWithRows(std::string text, const std::vector<ItemListRow>& rows) {
   if (!text.empty() && text.back() != '\n') text += "\r\n";
   text += FormatListFile(rows);
-  return WriteWholeFile(file, text);
+  return text;
 }
 
 }  // namespace app

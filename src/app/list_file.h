@@ -56,9 +56,14 @@ class ListFileParser {
 // when a read failed; the rows before the failure have been handed on.
 bool ReadListRows(std::istream& stream, const ListRowSink& sink);
 
-// Adds the rows after the list file's text, which is kept byte for byte (lines
-// that import would skip included), and writes it whole; a missing file is
-// created. False, with the file unchanged, when it cannot be read or written.
+// The list file's text with the rows added after it: `text` is kept byte for
+// byte (lines that import would skip included), and a last line without line
+// break gets one so that it does not run into the first new row.
+std::string ListFileTextWithRows(std::string text, const std::vector<ItemListRow>& rows);
+
+// Adds the rows after the list file's text (ListFileTextWithRows) and writes
+// it whole; a missing file is created. False, with the file unchanged, when it
+// cannot be read or written.
 [[nodiscard]] bool AppendToListFile(const std::filesystem::path& file,
                                     const std::vector<ItemListRow>& rows);
 

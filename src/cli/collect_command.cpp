@@ -1,5 +1,6 @@
 #include "cli/collect_command.h"
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -17,8 +18,10 @@
 #include "app/item_list.h"
 #include "app/item_list_snapshot.h"
 #include "app/list_file.h"
+#include "app/list_file_lock.h"
 #include "app/log_control.h"
 #include "app/operation_log.h"
+#include "app/whole_file.h"
 #include "cli/echoing_log.h"
 #include "cli/exit_code.h"
 #include "cli/global_options.h"
@@ -39,6 +42,8 @@ struct CollectArguments {
   std::vector<std::string> addresses;
 };
 
+constexpr std::chrono::seconds kListWait{3};
+
 int Fail(const std::string& utf8_reason) {
   std::fprintf(stderr, "itempack-cli: collect: %s\n", utf8_reason.c_str());
   return static_cast<int>(ExitCode::kFailure);
@@ -48,6 +53,13 @@ int RunCollect(const CollectArguments& arguments, const GlobalOptions& global) {
   const auto files = OpenHome(global);
   if (!files) return static_cast<int>(ExitCode::kFailure);
   const auto endpoints = app::ReadEndpoints(app::IniFile(files->settings_file));
+
+  // Another run rewriting the list meanwhile would drop these rows or lose its
+  // own, so the list stays locked from before the scan until the rows are in;
+  // a run that only just started on it is given a moment to finish.
+  auto lock =
+      app::ListFileLock::LockWithin(arguments.list_file, kListWait, app::MissingListFile::kCreate);
+  if (!lock.Held()) return Fail(lock.Reason());
 
   common::HeadlessUiThread ui_thread;
   app::HeadlessWindow window;
@@ -78,9 +90,14 @@ int RunCollect(const CollectArguments& arguments, const GlobalOptions& global) {
   }
 
   const auto rows = app::SnapshotRows(ui_thread, item_list);
-  if (!rows.empty() && !app::AppendToListFile(arguments.list_file, rows)) {
-    return Fail("cannot write the list file " + arguments.list_file.string());
+  if (!rows.empty()) {
+    const auto text = app::ReadWholeFile(arguments.list_file);
+    if (!text) return Fail("cannot read the list file " + arguments.list_file.string());
+    if (auto reason = lock.Save(app::ListFileTextWithRows(*text, rows))) {
+      return Fail("cannot write the list file " + arguments.list_file.string() + ": " + *reason);
+    }
   }
+  lock.Release();
   if (!fruitless.empty()) {
     std::string names;
     for (const auto& address : fruitless) names += (names.empty() ? "" : ", ") + address;

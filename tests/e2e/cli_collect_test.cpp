@@ -1,12 +1,16 @@
+#include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
+#include <sys/resource.h>
 #include <vector>
 
 #include <gmock/gmock.h>
 
 #include "app/item_list_row.h"
 #include "app/list_file.h"
+#include "app/list_file_lock.h"
 #include "cli_runner.h"
 #include "common/encoding.h"
 #include "market/item_pages.h"
@@ -20,6 +24,11 @@ namespace {
 using testing::ElementsAreArray;
 using testing::HasSubstr;
 using testing::UnorderedElementsAreArray;
+
+std::string ReadBytes(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
 
 std::vector<app::ItemListRow> ReadRows(const std::filesystem::path& file) {
   std::vector<app::ItemListRow> rows;
@@ -133,6 +142,61 @@ TEST_F(CliCollectTest, AnAddressThatYieldsNothingEndsWithExitOne) {
               "itempack-cli: collect: no items from " + c.reason + "\n");
     EXPECT_EQ(ReadRows(list_).size(), c.rows_written);
   }
+}
+
+std::string LastLine(const std::string& err) {
+  if (err.size() < 2) return err;
+  return err.substr(err.rfind('\n', err.size() - 2) + 1);
+}
+
+// Another run holds the list, one that found it and one that created it: this
+// run waits a moment, then ends without scanning or touching the list.
+TEST_F(CliCollectTest, ListInUseByAnotherRunEndsBeforeScanning) {
+  const std::string kept = app::FormatListFile({{"a", "1", "http://x/item.htm?id=1", "1"}});
+  for (const bool exists : {true, false}) {
+    SCOPED_TRACE(exists ? "existing list" : "missing list");
+    std::filesystem::remove(list_);
+    if (exists) std::ofstream(list_, std::ios::binary) << kept;
+    auto other_run = app::ListFileLock::TryLock(list_, app::MissingListFile::kCreate);
+    ASSERT_TRUE(other_run.Held()) << other_run.Reason();
+
+    const auto result = Collect("shop", {ShopAddress()});
+    EXPECT_EQ(result.exit_code, 1);
+    EXPECT_EQ(result.err, "itempack-cli: collect: the list file " + list_.string() +
+                              " is in use by another itempack run\n");
+    EXPECT_TRUE(shop_server_.Recorded().empty()) << "nothing is scanned";
+    other_run.Release();
+    EXPECT_EQ(ReadBytes(list_), exists ? kept : "");
+    EXPECT_EQ(std::filesystem::exists(list_), exists) << "a list made for the lock goes";
+  }
+}
+
+// The list may grow no larger than it is now, so the new list cannot be
+// written; the reason reaches stderr and the old list stays.
+TEST_F(CliCollectTest, FailedAppendEndsWithTheReason) {
+  const std::string before = app::FormatListFile({{"a", "1", "http://x/item.htm?id=1", "1"}});
+  std::ofstream(list_, std::ios::binary) << before;
+  rlimit saved{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  const auto saved_signal = signal(SIGXFSZ, SIG_IGN);  // a write fails instead of killing
+  rlimit small = saved;
+  small.rlim_cur = before.size();
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  CliProcess collect({"collect", "--mode", "shop", "--list", list_.string(), ShopAddress()}, home_);
+  setrlimit(RLIMIT_FSIZE, &saved);
+  signal(SIGXFSZ, saved_signal);
+
+  const auto result = collect.Wait();
+  EXPECT_EQ(result.exit_code, 1);
+  EXPECT_THAT(LastLine(result.err),
+              testing::StartsWith("itempack-cli: collect: cannot write the list file " +
+                                  list_.string() + ": cannot write "));
+  EXPECT_THAT(LastLine(result.err), testing::EndsWith(": File too large\n"));
+  EXPECT_EQ(ReadBytes(list_), before);
+  EXPECT_THAT(std::vector<std::filesystem::path>(std::filesystem::directory_iterator(home_),
+                                                 std::filesystem::directory_iterator()),
+              testing::Not(testing::Contains(testing::Property(&std::filesystem::path::extension,
+                                                               std::filesystem::path(".tmp")))));
 }
 
 TEST_F(CliCollectTest, UsageErrorsEndWithExitOne) {
