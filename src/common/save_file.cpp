@@ -137,7 +137,8 @@ std::optional<std::string> SaveFile(const std::filesystem::path& path, std::stri
   mode_t mode = options.private_mode ? 0600 : 0666;
   bool keep_mode = false;
   struct stat existing {};
-  if (stat(target->c_str(), &existing) == 0) {
+  const bool replaces = stat(target->c_str(), &existing) == 0;
+  if (replaces) {
     if (S_ISDIR(existing.st_mode)) return Because("cannot replace " + target->string(), EISDIR);
     if (!options.private_mode) {
       mode = existing.st_mode & 07777;
@@ -148,6 +149,12 @@ std::optional<std::string> SaveFile(const std::filesystem::path& path, std::stri
   Temporary temporary;
   if (auto failed = temporary.Create(folder, name, mode)) return failed;
   const int fd = temporary.Descriptor();
+  // The old file's owner, where the system lets us give the new one away (as
+  // root editing a seller's list); else it is ours, like any file we create.
+  // Before the mode: a change of owner may clear set-id bits.
+  if (replaces && fchown(fd, existing.st_uid, existing.st_gid) != 0) {
+    [[maybe_unused]] const int ignored = fchown(fd, static_cast<uid_t>(-1), existing.st_gid);
+  }
   // The creation mode passed the umask; the old file's bits are the user's
   // choice and come back whole.
   int error = 0;

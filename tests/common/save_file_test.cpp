@@ -257,6 +257,23 @@ TEST(SaveFile, ReplacesWholeOrLeavesTheOldFile) {
   umask(saved_umask);
 }
 
+TEST(SaveFile, ReplacedFileKeepsItsOwner) {
+  if (geteuid() != 0) GTEST_SKIP() << "only root can give a file away";
+  TempFolder folder;
+  for (const bool private_mode : {false, true}) {
+    const auto file = folder.Path() / "list.txt";
+    WriteFileBytes(file, "old");
+    ASSERT_EQ(chown(file.c_str(), 65534, 65534), 0);
+    SaveOptions options;
+    options.private_mode = private_mode;
+    ASSERT_EQ(SaveFile(file, "new", options), std::nullopt);
+    struct stat info {};
+    ASSERT_EQ(stat(file.c_str(), &info), 0);
+    EXPECT_EQ(info.st_uid, 65534u) << private_mode;
+    EXPECT_EQ(info.st_gid, 65534u) << private_mode;
+  }
+}
+
 TEST(SaveFile, HandsTheHookTheFinishedFile) {
   TempFolder folder;
   const auto file = folder.Path() / "list.txt";
