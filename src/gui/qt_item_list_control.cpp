@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <memory>
 
+#include <QByteArray>
 #include <QTreeWidget>
 #include <QTreeWidgetItem>
+#include <QVariant>
 
 #include "app/item_list_row.h"
 #include "gui/gbk_qstring.h"
@@ -13,6 +15,11 @@ namespace gui {
 namespace {
 
 bool IsColumn(int column) { return column >= 0 && column < app::kItemListColumnCount; }
+
+// A cell's bytes as they were set. The shown text is their Unicode
+// conversion, in which bytes that are not GBK become "?"; the list's rows
+// must still reach the list file and the package unchanged.
+constexpr int kBytesRole = Qt::UserRole;
 
 }  // namespace
 
@@ -27,12 +34,16 @@ void QtItemListControl::SetCell(int row, int column, std::string_view text) {
   QTreeWidgetItem* item = widget_.topLevelItem(row);
   if (item == nullptr || !IsColumn(column)) return;
   item->setText(column, QStringFromGbk(text));
+  item->setData(column, kBytesRole, QByteArray(text.data(), static_cast<qsizetype>(text.size())));
 }
 
 std::string QtItemListControl::Cell(int row, int column) const {
   const QTreeWidgetItem* item = widget_.topLevelItem(row);
   if (item == nullptr || !IsColumn(column)) return {};
-  return GbkFromQString(item->text(column));
+  const QVariant bytes = item->data(column, kBytesRole);
+  if (!bytes.isValid()) return GbkFromQString(item->text(column));
+  const QByteArray array = bytes.toByteArray();
+  return {array.constData(), static_cast<std::size_t>(array.size())};
 }
 
 int QtItemListControl::RowCount() const { return widget_.topLevelItemCount(); }

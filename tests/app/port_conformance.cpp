@@ -70,6 +70,25 @@ TEST_P(PortConformanceTest, RowsKeepTheirOwnCellsUnchanged) {
   }
 }
 
+// A cell read from a list file may hold bytes that are no GBK text; the list
+// hands them on to the list file and the package as they came.
+TEST_P(PortConformanceTest, CellsKeepBytesThatAreNotGbk) {
+  auto& list = window_->ItemListPort();
+  const std::string kBytes[] = {
+      "\x81\x20",                          // a lead byte with a trail byte no character has
+      "price \xFF",                        // a byte that never starts a character
+      Gbk("连衣裙") + "\x81",              // a lead byte with nothing after it
+      Gbk("韩") + "\xA1\x7F" + Gbk("版"),  // a pair no character has, inside text
+      std::string("a\0b", 3),              // a NUL inside the cell
+  };
+  const int row = list.AppendRow();
+  for (const auto& bytes : kBytes) {
+    SCOPED_TRACE(testing::PrintToString(bytes));
+    list.SetCell(row, kNameColumn, bytes);
+    EXPECT_EQ(list.Cell(row, kNameColumn), bytes);
+  }
+}
+
 TEST_P(PortConformanceTest, IndexesOutsideTheListChangeNothing) {
   auto& list = window_->ItemListPort();
   list.AppendRow();
