@@ -104,6 +104,7 @@ TEST_P(PortConformanceTest, IndexesOutsideTheListChangeNothing) {
   }
   for (const int row : {-1, 1}) {
     list.SelectRow(row);
+    list.DeselectRow(row);
     list.RemoveRow(row);
   }
   EXPECT_EQ(list.RowCount(), 1);
@@ -111,13 +112,17 @@ TEST_P(PortConformanceTest, IndexesOutsideTheListChangeNothing) {
   EXPECT_THAT(list.SelectedRows(), IsEmpty());
 }
 
-TEST_P(PortConformanceTest, SelectionGrowsAndListsRowsAscending) {
+TEST_P(PortConformanceTest, SelectionGrowsAndShrinksRowByRowListingRowsAscending) {
   auto& list = window_->ItemListPort();
   for (int row = 0; row < 5; ++row) list.AppendRow();
   list.SelectRow(3);
   list.SelectRow(1);
   list.SelectRow(3);
-  EXPECT_THAT(list.SelectedRows(), ElementsAre(1, 3));
+  list.SelectRow(4);
+  EXPECT_THAT(list.SelectedRows(), ElementsAre(1, 3, 4));
+  list.DeselectRow(3);
+  list.DeselectRow(0);  // not selected: nothing changes
+  EXPECT_THAT(list.SelectedRows(), ElementsAre(1, 4));
 }
 
 TEST_P(PortConformanceTest, RemovingARowMovesTheRowsBelowWithTheirSelection) {
