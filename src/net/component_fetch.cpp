@@ -10,6 +10,7 @@
 #include "net/curl_session.h"
 #include "net/request_parts.h"
 #include "net/transfer.h"
+#include "net/transfer_failure.h"
 
 namespace net {
 namespace {
@@ -65,14 +66,14 @@ void SetMethodAndBody(CURL* easy, const std::string& method, const std::string& 
 
 }  // namespace
 
-std::string ComponentFetch(std::string_view address, const ComponentFetchOptions& options) {
+FetchResult ComponentFetchResult(std::string_view address, const ComponentFetchOptions& options) {
   const std::string method = options.method.empty() ? "GET" : options.method;
   if (!IsToken(method)) {
-    return {};
+    return {.body = {}, .failure = NotSent("the method is not an HTTP token")};
   }
   const EasyHandle easy_handle = NewSharedEasyHandle();
   if (!easy_handle) {
-    return {};
+    return {.body = {}, .failure = NotSent("libcurl could not start a transfer")};
   }
   CURL* const easy = easy_handle.get();
   const long seconds = options.timeout_seconds > 0
@@ -94,13 +95,21 @@ std::string ComponentFetch(std::string_view address, const ComponentFetchOptions
   SetMethodAndBody(easy, method, options.body);
 
   TransferOutcome outcome = RunTransfer(easy, options.stop, nullptr);
+  FetchFailure failure = TransferFailure(easy, outcome,
+                                         {.seconds = static_cast<int>(seconds),
+                                          .per_phase = true,
+                                          .proxy = WithoutBlanks(options.proxy)});
   if (outcome.stopped || outcome.code != CURLE_OK) {
-    return {};
+    return {.body = {}, .failure = std::move(failure)};
   }
   if (options.returned_cookies != nullptr) {
     AppendHarvestedCookies(outcome.head, *options.returned_cookies);
   }
-  return std::move(outcome.body);
+  return {.body = std::move(outcome.body), .failure = std::move(failure)};
+}
+
+std::string ComponentFetch(std::string_view address, const ComponentFetchOptions& options) {
+  return ComponentFetchResult(address, options).body;
 }
 
 }  // namespace net

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "net/fetch_result.h"
+
 namespace net {
 
 // The optional arguments of ComponentFetch, in their order. Texts are GBK bytes.
@@ -28,5 +30,11 @@ struct ComponentFetchOptions {
 // cookie jar. Returns the response body (an error page's too); empty when the
 // request failed in any phase or was stopped.
 std::string ComponentFetch(std::string_view address, const ComponentFetchOptions& options = {});
+
+// ComponentFetch, and why it failed: the body is the one ComponentFetch returns.
+// An answer with a status outside 2xx and 3xx keeps its body and fails with
+// kHttpStatus.
+FetchResult ComponentFetchResult(std::string_view address,
+                                 const ComponentFetchOptions& options = {});
 
 }  // namespace net

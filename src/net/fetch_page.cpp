@@ -12,6 +12,7 @@
 #include "net/curl_session.h"
 #include "net/request_parts.h"
 #include "net/transfer.h"
+#include "net/transfer_failure.h"
 
 namespace net {
 namespace {
@@ -89,15 +90,18 @@ HeaderList HeaderLines(std::string_view text, bool empty_post) {
 
 }  // namespace
 
-std::string FetchPage(std::string_view address, const FetchOptions& options) {
+FetchResult FetchPageResult(std::string_view address, const FetchOptions& options) {
   const std::optional<Method> method = MethodOf(options.method);
+  if (!method) {
+    return {.body = {}, .failure = NotSent("the method is neither GET nor POST")};
+  }
   const std::optional<std::string> url = WireUrl(address);
-  if (!method || !url) {
-    return {};
+  if (!url) {
+    return {.body = {}, .failure = NotSent("not an http:// address with a host and a valid port")};
   }
   const EasyHandle easy_handle = NewSharedEasyHandle();
   if (!easy_handle) {
-    return {};
+    return {.body = {}, .failure = NotSent("libcurl could not start a transfer")};
   }
   CURL* const easy = easy_handle.get();
   const int deadline = options.timeout_seconds > 0
@@ -142,8 +146,11 @@ std::string FetchPage(std::string_view address, const FetchOptions& options) {
   if (use_jar && outcome.cookie_set) {
     SaveCookieJar();
   }
+  FetchFailure failure = TransferFailure(
+      easy, outcome,
+      {.seconds = deadline, .per_phase = false, .proxy = WithoutBlanks(options.proxy)});
   if (outcome.stopped || outcome.code == CURLE_OPERATION_TIMEDOUT || !outcome.response_received) {
-    return {};
+    return {.body = {}, .failure = std::move(failure)};
   }
   // A read error after the answer began still gives the body read so far.
   if (options.returned_headers != nullptr) {
@@ -152,7 +159,11 @@ std::string FetchPage(std::string_view address, const FetchOptions& options) {
   if (options.returned_cookies != nullptr) {
     *options.returned_cookies = HarvestCookies(outcome.head);
   }
-  return std::move(outcome.body);
+  return {.body = std::move(outcome.body), .failure = std::move(failure)};
+}
+
+std::string FetchPage(std::string_view address, const FetchOptions& options) {
+  return FetchPageResult(address, options).body;
 }
 
 }  // namespace net

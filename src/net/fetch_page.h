@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "net/fetch_result.h"
+
 namespace common {
 class UiThread;
 }
@@ -34,5 +36,9 @@ struct FetchOptions {
 // nothing is cached, and cookies come from and go to the shared jar (cookie_jar.h).
 // Any thread may call it; it blocks the caller for at most the deadline.
 std::string FetchPage(std::string_view address, const FetchOptions& options = {});
+
+// FetchPage, and why it failed: the body is the one FetchPage returns. An answer
+// with a status outside 2xx and 3xx keeps its body and fails with kHttpStatus.
+FetchResult FetchPageResult(std::string_view address, const FetchOptions& options = {});
 
 }  // namespace net

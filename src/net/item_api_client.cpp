@@ -40,16 +40,25 @@ ItemRequest BuildItemRequest(std::string_view item_id, std::string_view app_key,
           .body = {}};
 }
 
-std::string ItemApiClient(std::string_view item_id, std::string_view app_key,
+FetchResult ItemApiResult(std::string_view item_id, std::string_view app_key,
                           std::string_view app_secret, const ItemServiceHosts& hosts,
                           std::stop_token stop) {
   ItemRequest request = BuildItemRequest(item_id, app_key, app_secret, hosts);
   if (request.address.empty()) {
-    return {};
+    return {.body = {},
+            .failure = {.kind = FetchFailureKind::kOther,
+                        .http_status = 0,
+                        .text = "nothing sent: the credential pair lacks a key or a secret"}};
   }
-  return FetchPage(request.address, {.method = std::move(request.method),
-                                     .body = std::move(request.body),
-                                     .stop = std::move(stop)});
+  return FetchPageResult(request.address, {.method = std::move(request.method),
+                                           .body = std::move(request.body),
+                                           .stop = std::move(stop)});
+}
+
+std::string ItemApiClient(std::string_view item_id, std::string_view app_key,
+                          std::string_view app_secret, const ItemServiceHosts& hosts,
+                          std::stop_token stop) {
+  return ItemApiResult(item_id, app_key, app_secret, hosts, std::move(stop)).body;
 }
 
 }  // namespace net

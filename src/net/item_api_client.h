@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "net/fetch_result.h"
+
 namespace net {
 
 // Where the item service answers; each host may carry ":port".
@@ -43,6 +45,11 @@ ItemRequest BuildItemRequest(std::string_view item_id, std::string_view app_key,
 // answer alike. Empty when nothing came back, when the request has no address
 // (nothing is sent then), or when `stop` ended it.
 std::string ItemApiClient(std::string_view item_id, std::string_view app_key,
+                          std::string_view app_secret, const ItemServiceHosts& hosts,
+                          std::stop_token stop = {});
+
+// ItemApiClient, and why it failed: the body is the answer ItemApiClient returns.
+FetchResult ItemApiResult(std::string_view item_id, std::string_view app_key,
                           std::string_view app_secret, const ItemServiceHosts& hosts,
                           std::stop_token stop = {});
 

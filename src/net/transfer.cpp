@@ -1,5 +1,6 @@
 #include "net/transfer.h"
 
+#include <array>
 #include <memory>
 #include <string_view>
 
@@ -58,6 +59,8 @@ TransferOutcome RunTransfer(CURL* easy, const std::stop_token& stop, common::UiT
     outcome.code = CURLE_OUT_OF_MEMORY;
     return outcome;
   }
+  std::array<char, CURL_ERROR_SIZE> error_text{};
+  curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, error_text.data());
   const bool pump_window_events = ui != nullptr && ui->IsWindowThread();
   {
     // Declared after `multi`, so it is gone (and not running) before the multi handle is.
@@ -90,6 +93,8 @@ TransferOutcome RunTransfer(CURL* easy, const std::stop_token& stop, common::UiT
     }
   }
   curl_multi_remove_handle(multi.get(), easy);
+  curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, static_cast<char*>(nullptr));
+  if (outcome.code != CURLE_OK) outcome.error_text = error_text.data();
   return outcome;
 }
 

@@ -18,6 +18,7 @@ struct TransferOutcome {
   bool cookie_set = false;         // some response (redirects included) had Set-Cookie
   std::string head;                // the last response's status line and header lines
   std::string body;
+  std::string error_text;  // libcurl's detailed message when it ended with an error
 };
 
 // Runs the prepared easy handle's transfer on the calling thread until it ends,

@@ -23,40 +23,100 @@ using Clock = std::chrono::steady_clock;
 // A bound, not a timing: far above any deadline plus scheduling noise.
 constexpr auto kSlack = std::chrono::seconds(5);
 
+// The reason an engine gives; a null text stands for any text that is not empty.
+struct Reason {
+  FetchFailureKind kind;
+  const char* text;
+};
+
 struct FailureCase {
   const char* name;
-  const char* address;  // {BASE} is "http://127.0.0.1:PORT", {CLOSED} a closed port's
+  // {BASE} is "http://127.0.0.1:PORT", {CLOSED} "http://" + {CLOSED_PEER}, a closed port
+  const char* address;
   const char* method;
   int timeout_seconds;
   bool reaches_market;
   bool component_too;  // the same address fails in ComponentFetch as well
+  Reason page;
+  Reason component;
 };
 
+constexpr Reason kNotSent{FetchFailureKind::kOther, nullptr};
+
 constexpr FailureCase kFailureCases[] = {
-    {"closed loopback port", "{CLOSED}/echo", "", 2, false, true},
-    {"unknown host", "http://no-such-host.invalid/", "", 2, false, true},
-    {"address without a host", "http:///echo", "", 2, false, false},
-    {"empty address", "", "", 2, false, true},
-    {"https is not supported", "https://127.0.0.1/echo", "", 2, false, false},
-    {"port out of range", "http://127.0.0.1:70000/echo", "", 2, false, true},
-    {"line break in the address", "{BASE}/echo\r\nX-Injected: 1", "", 2, false, true},
-    {"unsupported method sends nothing", "{BASE}/echo", "PUT", 2, false, false},
-    {"stall past the deadline", "{BASE}/stall", "", 1, true, true},
+    {"closed loopback port",
+     "{CLOSED}/echo",
+     "",
+     2,
+     false,
+     true,
+     {FetchFailureKind::kRefused, "connection refused by {CLOSED_PEER}"},
+     {FetchFailureKind::kRefused, "connection refused by {CLOSED_PEER}"}},
+    {"unknown host",
+     "http://no-such-host.invalid/",
+     "",
+     2,
+     false,
+     true,
+     {FetchFailureKind::kUnknownHost, "unknown host no-such-host.invalid"},
+     {FetchFailureKind::kUnknownHost, "unknown host no-such-host.invalid"}},
+    {"address without a host", "http:///echo", "", 2, false, false, kNotSent, {}},
+    {"empty address", "", "", 2, false, true, kNotSent, kNotSent},
+    {"https is not supported", "https://127.0.0.1/echo", "", 2, false, false, kNotSent, {}},
+    {"port out of range", "http://127.0.0.1:70000/echo", "", 2, false, true, kNotSent, kNotSent},
+    {"line break in the address", "{BASE}/echo\r\nX-Injected: 1", "", 2, false, true, kNotSent,
+     kNotSent},
+    {"unsupported method sends nothing",
+     "{BASE}/echo",
+     "PUT",
+     2,
+     false,
+     false,
+     {FetchFailureKind::kOther, "the method is neither GET nor POST"},
+     {}},
+    {"stall past the deadline",
+     "{BASE}/stall",
+     "",
+     1,
+     true,
+     true,
+     {FetchFailureKind::kTimedOut, "timed out after 1 s"},
+     {FetchFailureKind::kTimedOut, "timed out: no progress for 1 s"}},
 };
 
 class FetchFailureTest : public MarketTest {
  protected:
   std::string Expand(std::string_view address) {
     std::string text = common::ReplaceAll(address, "{BASE}", market_.BaseUrl());
-    if (text.find("{CLOSED}") != std::string::npos) {
-      market::Server closed;
-      EXPECT_TRUE(closed.Start());
-      const std::string url = closed.BaseUrl();
-      closed.Stop();
-      text = common::ReplaceAll(text, "{CLOSED}", url);
+    text = common::ReplaceAll(text, "{CLOSED}", "http://{CLOSED_PEER}");
+    if (text.find("{CLOSED_PEER}") != std::string::npos) {
+      text = common::ReplaceAll(text, "{CLOSED_PEER}", ClosedPeer());
     }
     return text;
   }
+
+  void ExpectReason(const FetchFailure& failure, const Reason& reason) {
+    EXPECT_EQ(failure.kind, reason.kind) << failure.text;
+    if (reason.text != nullptr) {
+      EXPECT_EQ(failure.text, Expand(reason.text));
+    } else {
+      EXPECT_NE(failure.text, "");
+    }
+  }
+
+ private:
+  // "127.0.0.1:PORT" of a port nobody listens on, the same one for the whole test.
+  const std::string& ClosedPeer() {
+    if (closed_peer_.empty()) {
+      market::Server closed;
+      EXPECT_TRUE(closed.Start());
+      closed_peer_ = "127.0.0.1:" + std::to_string(closed.Port());
+      closed.Stop();
+    }
+    return closed_peer_;
+  }
+
+  std::string closed_peer_;
 };
 
 TEST_F(FetchFailureTest, FailuresGiveEmptyBytesAndLeaveOutArgumentsAlone) {
@@ -95,6 +155,63 @@ TEST_F(FetchFailureTest, ComponentFetchFailuresGiveEmptyBytes) {
   }
 }
 
+TEST_F(FetchFailureTest, FailuresSayWhy) {
+  for (const auto& c : kFailureCases) {
+    SCOPED_TRACE(c.name);
+    const std::string address = Expand(c.address);
+    const FetchResult page =
+        FetchPageResult(address, {.method = c.method, .timeout_seconds = c.timeout_seconds});
+    EXPECT_EQ(page.body, "");
+    EXPECT_FALSE(page.Ok());
+    ExpectReason(page.failure, c.page);
+    if (c.component_too) {
+      SCOPED_TRACE("ComponentFetch");
+      const FetchResult component =
+          ComponentFetchResult(address, {.timeout_seconds = c.timeout_seconds});
+      EXPECT_EQ(component.body, "");
+      ExpectReason(component.failure, c.component);
+    }
+  }
+}
+
+TEST_F(FetchFailureTest, AnswersSayTheirStatusAndKeepTheirBody) {
+  market_.Route("/loop",
+                [](const market::Request&) { return market::Response::Redirect("/loop"); });
+  market_.Route("/empty-503", [](const market::Request&) {
+    market::Response response;
+    response.status = 503;
+    response.reason = "Service Unavailable";
+    return response;
+  });
+  struct StatusCase {
+    const char* name;
+    const char* path;
+    FetchFailure failure;
+  };
+  const StatusCase cases[] = {
+      {"a page", "/echo", {}},
+      {"a redirect to a page", market::kRedirectPath, {}},
+      {"an error page", market::kMissingPath, {FetchFailureKind::kHttpStatus, 404, "HTTP 404"}},
+      {"an error without a body", "/empty-503", {FetchFailureKind::kHttpStatus, 503, "HTTP 503"}},
+      {"a redirect to itself",
+       "/loop",
+       {FetchFailureKind::kTooManyRedirects, 0, "too many redirects"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const FetchResult page = FetchPageResult(Url(c.path));
+    EXPECT_EQ(page.failure, c.failure);
+    EXPECT_EQ(page.Ok(), c.failure.kind == FetchFailureKind::kNone);
+    EXPECT_EQ(page.body, FetchPage(Url(c.path)));
+
+    const FetchResult component = ComponentFetchResult(Url(c.path));
+    EXPECT_EQ(component.failure, c.failure);
+    EXPECT_EQ(component.body, ComponentFetch(Url(c.path)));
+  }
+  // The error page is there to be read.
+  EXPECT_NE(FetchPageResult(Url(market::kMissingPath)).body.find("Error 404"), std::string::npos);
+}
+
 TEST_F(FetchFailureTest, AResetInTheMiddleOfTheBodyGivesWhatCameBefore) {
   std::string headers;
   const std::string body = FetchPage(Url(market::kResetPath), {.returned_headers = &headers});
@@ -104,6 +221,16 @@ TEST_F(FetchFailureTest, AResetInTheMiddleOfTheBodyGivesWhatCameBefore) {
 
   // The component's receive fails as a whole.
   EXPECT_EQ(ComponentFetch(Url(market::kResetPath)), "");
+
+  // Both say the body was cut short, in libcurl's words.
+  const FetchResult page = FetchPageResult(Url(market::kResetPath));
+  EXPECT_EQ(page.body, body);
+  EXPECT_EQ(page.failure.kind, FetchFailureKind::kOther);
+  EXPECT_NE(page.failure.text, "");
+  const FetchResult component = ComponentFetchResult(Url(market::kResetPath));
+  EXPECT_EQ(component.body, "");
+  EXPECT_EQ(component.failure.kind, FetchFailureKind::kOther);
+  EXPECT_NE(component.failure.text, "");
 }
 
 TEST_F(FetchFailureTest, ALargeBodyComesBackWhole) {
@@ -125,14 +252,16 @@ TEST_F(FetchFailureTest, AStopAbortsAStalledCallAtOnce) {
   });
   struct Engine {
     const char* name;
-    std::function<std::string(const std::string&, std::stop_token)> fetch;
+    std::function<FetchResult(const std::string&, std::stop_token)> fetch;
   };
   const Engine engines[] = {
-      {"FetchPage", [](const std::string& url,
-                       std::stop_token stop) { return FetchPage(url, {.stop = std::move(stop)}); }},
+      {"FetchPage",
+       [](const std::string& url, std::stop_token stop) {
+         return FetchPageResult(url, {.stop = std::move(stop)});
+       }},
       {"ComponentFetch",
        [](const std::string& url, std::stop_token stop) {
-         return ComponentFetch(url, {.stop = std::move(stop)});
+         return ComponentFetchResult(url, {.stop = std::move(stop)});
        }},
   };
   for (const auto& engine : engines) {
@@ -144,11 +273,12 @@ TEST_F(FetchFailureTest, AStopAbortsAStalledCallAtOnce) {
       stop.request_stop();
     });
     const auto start = Clock::now();
-    const std::string body = engine.fetch(Url("/hold"), stop.get_token());
+    const FetchResult result = engine.fetch(Url("/hold"), stop.get_token());
     stopper.join();
     // Both engines would otherwise wait 90 and 15 seconds.
     EXPECT_LT(Clock::now() - start, kSlack);
-    EXPECT_EQ(body, "");
+    EXPECT_EQ(result.body, "");
+    EXPECT_EQ(result.failure, (FetchFailure{FetchFailureKind::kAborted, 0, "stopped"}));
   }
 }
 

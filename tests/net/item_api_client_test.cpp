@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "item_service_fixture.h"
 #include "market/item_credentials.h"
 #include "market/item_service.h"
+#include "market/server.h"
 #include "net/gateway_address.h"
 
 namespace net {
@@ -290,6 +292,56 @@ TEST_F(ItemApiClientWireTest, AStopEndsTheRequestWithNothing) {
   EXPECT_EQ(
       ItemApiClient(kItemId, market::kProxyAKey, market::kProxyASecret, Hosts(), stop.get_token()),
       "");
+}
+
+TEST_F(ItemApiClientWireTest, TheResultSaysWhyNoAnswerCame) {
+  market::Server closed;
+  ASSERT_TRUE(closed.Start());
+  const std::string closed_host = "127.0.0.1:" + std::to_string(closed.Port());
+  closed.Stop();
+  std::stop_source stopped;
+  stopped.request_stop();
+  struct Case {
+    const char* name;
+    const char* key;
+    const char* secret;
+    bool gateway_closed;
+    std::stop_token stop;
+    FetchFailureKind kind;
+    std::string text;  // empty: any text
+  };
+  const Case cases[] = {
+      {"gateway refuses",
+       market::kGatewayKey,
+       market::kGatewaySecret,
+       true,
+       {},
+       FetchFailureKind::kRefused,
+       "connection refused by " + closed_host},
+      {"no secret",
+       market::kGatewayKey,
+       "",
+       false,
+       {},
+       FetchFailureKind::kOther,
+       "nothing sent: the credential pair lacks a key or a secret"},
+      {"stopped", market::kProxyAKey, market::kProxyASecret, false, stopped.get_token(),
+       FetchFailureKind::kAborted, "stopped"},
+      // The service's refusal is an answer: the request itself went well.
+      {"error answer", "unknown-key", "secret", false, {}, FetchFailureKind::kNone, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ItemServiceHosts hosts = Hosts();
+    if (c.gateway_closed) hosts.gateway_host = closed_host;
+    const FetchResult result = ItemApiResult(kItemId, c.key, c.secret, hosts, c.stop);
+    EXPECT_EQ(result.failure.kind, c.kind) << result.failure.text;
+    if (!c.text.empty()) {
+      EXPECT_EQ(result.failure.text, c.text);
+    }
+    EXPECT_EQ(result.body.find("<error_response>") != std::string::npos,
+              c.kind == FetchFailureKind::kNone);
+  }
 }
 
 }  // namespace
