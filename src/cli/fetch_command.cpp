@@ -45,35 +45,36 @@ int RunFetch(const FetchArguments& arguments, const GlobalOptions& global) {
 
   // The terminal speaks UTF-8; the engines send GBK bytes, as the marketplace expects.
   const std::string url = common::Utf8ToGbk(arguments.url);
-  std::string body;
+  net::FetchResult result;
   std::string header_block;
   if (arguments.component) {
-    body = net::ComponentFetch(url, {.method = common::Utf8ToGbk(arguments.method),
-                                     .body = common::Utf8ToGbk(arguments.data),
-                                     .cookies = common::Utf8ToGbk(arguments.cookie),
-                                     .proxy = arguments.proxy,
-                                     .timeout_seconds = arguments.timeout_seconds});
+    result = net::ComponentFetchResult(url, {.method = common::Utf8ToGbk(arguments.method),
+                                             .body = common::Utf8ToGbk(arguments.data),
+                                             .cookies = common::Utf8ToGbk(arguments.cookie),
+                                             .proxy = arguments.proxy,
+                                             .timeout_seconds = arguments.timeout_seconds});
   } else {
     std::string header_text;
     for (const auto& line : arguments.headers) header_text += common::Utf8ToGbk(line) + "\r\n";
-    body =
-        net::FetchPage(url, {.method = common::Utf8ToGbk(arguments.method),
-                             .body = common::Utf8ToGbk(arguments.data),
-                             .cookies = common::Utf8ToGbk(arguments.cookie),
-                             .proxy = arguments.proxy,
-                             .timeout_seconds = arguments.timeout_seconds,
-                             .headers = header_text,
-                             .returned_headers = arguments.show_headers ? &header_block : nullptr});
+    result = net::FetchPageResult(
+        url, {.method = common::Utf8ToGbk(arguments.method),
+              .body = common::Utf8ToGbk(arguments.data),
+              .cookies = common::Utf8ToGbk(arguments.cookie),
+              .proxy = arguments.proxy,
+              .timeout_seconds = arguments.timeout_seconds,
+              .headers = header_text,
+              .returned_headers = arguments.show_headers ? &header_block : nullptr});
   }
-  if (body.empty()) {
-    std::fprintf(stderr,
-                 "itempack-cli: fetch: nothing came back from %s (unreachable, refused, "
-                 "past the deadline, or an empty body)\n",
-                 arguments.url.c_str());
+  // An error page still comes out as a page: only an empty body fails the command.
+  if (result.body.empty()) {
+    // The text may name the host as the address gave it: GBK bytes.
+    const std::string reason =
+        result.Ok() ? "the answer's body is empty" : common::GbkToUtf8(result.failure.text);
+    std::fprintf(stderr, "itempack-cli: fetch: %s: %s\n", arguments.url.c_str(), reason.c_str());
     return static_cast<int>(ExitCode::kFailure);
   }
   if (arguments.show_headers) WriteBytes(stderr, header_block);
-  WriteBytes(stdout, body);
+  WriteBytes(stdout, result.body);
   return static_cast<int>(ExitCode::kDone);
 }
 

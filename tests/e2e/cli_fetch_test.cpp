@@ -1,5 +1,9 @@
+#include <arpa/inet.h>
 #include <filesystem>
+#include <netinet/in.h>
 #include <string>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -10,6 +14,24 @@
 
 namespace e2e {
 namespace {
+
+// A loopback port nobody listens on: bound by the system's choice, then closed.
+int ClosedLoopbackPort() {
+  const int fd = socket(AF_INET, SOCK_STREAM, 0);
+  if (fd < 0) return 0;
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  address.sin_port = 0;
+  socklen_t length = sizeof address;
+  int port = 0;
+  if (bind(fd, reinterpret_cast<sockaddr*>(&address), length) == 0 &&
+      getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0) {
+    port = ntohs(address.sin_port);
+  }
+  close(fd);
+  return port;
+}
 
 class CliFetchTest : public ::testing::Test {
  protected:
@@ -71,6 +93,46 @@ TEST_F(CliFetchTest, KeepsCookiesInTheDataDirectoryBetweenRuns) {
   const auto recorded = market_.Recorded();
   ASSERT_EQ(recorded.size(), 1u);
   EXPECT_NE(recorded[0].head.find("\r\nCookie: "), std::string::npos) << recorded[0].head;
+}
+
+TEST_F(CliFetchTest, NamesTheReasonItGotNothing) {
+  market_.Route("/empty-503", [](const market::Request&) {
+    market::Response response;
+    response.status = 503;
+    response.reason = "Service Unavailable";
+    return response;
+  });
+  market_.Route("/empty",
+                [](const market::Request&) { return market::Response::Ok("", "text/html"); });
+  const int closed_port = ClosedLoopbackPort();
+  ASSERT_NE(closed_port, 0);
+  const std::string closed = "http://127.0.0.1:" + std::to_string(closed_port) + "/";
+  struct Case {
+    const char* name;
+    std::vector<std::string> arguments;  // the address last
+    std::string reason;
+  };
+  const Case cases[] = {
+      {"refused",
+       {"fetch", closed},
+       "connection refused by 127.0.0.1:" + std::to_string(closed_port)},
+      {"timed out", {"fetch", "--timeout", "1", Url(market::kStallPath)}, "timed out after 1 s"},
+      {"component timed out",
+       {"fetch", "--component", "--timeout", "1", Url(market::kStallPath)},
+       "timed out: no progress for 1 s"},
+      {"HTTP status", {"fetch", Url("/empty-503")}, "HTTP 503"},
+      {"unknown host",
+       {"fetch", "--timeout", "5", "http://no-such-host.invalid/"},
+       "unknown host no-such-host.invalid"},
+      {"a page without a body", {"fetch", Url("/empty")}, "the answer's body is empty"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto result = RunCli(c.arguments, home_);
+    EXPECT_EQ(result.exit_code, 1);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, "itempack-cli: fetch: " + c.arguments.back() + ": " + c.reason + "\n");
+  }
 }
 
 TEST(CliFetchFailureTest, EndsWithOneLineReasonAndExitOne) {
