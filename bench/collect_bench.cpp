@@ -18,6 +18,7 @@
 #include "collect/scan_thread.h"
 #include "collect/scanner.h"
 #include "common/headless_ui_thread.h"
+#include "common/worker_count.h"
 #include "market/server.h"
 #include "market/shop.h"
 #include "market/shop_layouts.h"
@@ -44,8 +45,8 @@ void BM_ScanShop(benchmark::State& state) {
     return;
   }
   const std::string address = server.BaseUrl() + "/";
-  const double bound_seconds =
-      std::chrono::duration<double>(kPageLatency).count() * kShopPages / collect::kScanWorkerCount;
+  const double bound_seconds = std::chrono::duration<double>(kPageLatency).count() * kShopPages /
+                               common::kWorkerCount;
   double total_seconds = 0;
   for (auto _ : state) {
     common::HeadlessUiThread ui_thread;

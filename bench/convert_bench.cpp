@@ -68,7 +68,7 @@ void BM_ConvertCatalogItem(benchmark::State& state) {
   for (auto _ : state) {
     for (std::size_t k = 0; k < documents.size(); ++k) {
       const convert::ItemRecord record = Convert(documents[k], catalog[k].num_iid, window.options);
-      const std::string row = convert::BuildPackageRow(record, 5, kMallHost);
+      const std::string row = convert::BuildPackageRow(record, app::PackageFormat::k5X, kMallHost);
       bytes += row.size();
       benchmark::DoNotOptimize(row.data());
     }
@@ -85,8 +85,9 @@ std::string CatalogRows(std::size_t size) {
   const auto& catalog = market::ItemCatalog();
   const std::vector<parse::XmlDocument> documents = CatalogDocuments();
   for (std::size_t k = 0; k < documents.size(); ++k) {
-    rows.push_back(convert::BuildPackageRow(
-        Convert(documents[k], catalog[k].num_iid, window.options), 5, kMallHost));
+    rows.push_back(
+        convert::BuildPackageRow(Convert(documents[k], catalog[k].num_iid, window.options),
+                                 app::PackageFormat::k5X, kMallHost));
   }
   std::string text;
   for (std::size_t k = 0; text.size() < size; ++k) text += rows[k % rows.size()];
@@ -122,15 +123,17 @@ void BM_WritePackageFile(benchmark::State& state) {
     const std::vector<parse::XmlDocument> documents = CatalogDocuments();
     for (int k = 0; k < 1000; ++k) {
       const std::size_t item = static_cast<std::size_t>(k) % documents.size();
-      rows += convert::BuildPackageRow(
-          Convert(documents[item], catalog[item].num_iid, window.options), 5, kMallHost);
+      rows +=
+          convert::BuildPackageRow(Convert(documents[item], catalog[item].num_iid, window.options),
+                                   app::PackageFormat::k5X, kMallHost);
     }
   }
   const std::filesystem::path file =
       std::filesystem::temp_directory_path() / "itempack-convert-bench.csv";
   const std::string path = common::TextFromPath(file);
   for (auto _ : state) {
-    if (convert::WritePackageFile(rows, 5, path, window.log)) state.SkipWithError("not written");
+    if (convert::WritePackageFile(rows, app::PackageFormat::k5X, path, window.log))
+      state.SkipWithError("not written");
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * rows.size()));
   std::filesystem::remove(file);

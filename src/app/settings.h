@@ -2,17 +2,39 @@
 
 namespace app {
 
-// The options the item conversion keeps in memory; the others it reads from
-// their controls when it needs them. 0 until the settings file is loaded.
+// The options live in three forms:
+//  - the settings file (settings_file.h) is the saved state, in its own numbers;
+//  - Settings below is what a run reads, held in memory since the last load or save;
+//  - the option controls (option_controls.h) are the window's, read live where it counts.
+
+// Description images to download.
+enum class DescImageMode {
+  kOff,
+  kAll,
+  kMarketOnly,  // only those on the marketplace's own image space
+};
+
+// What becomes of a description image that failed. The numbers are the
+// settings file's; kNotSet until it was read, and kept like kKeep.
+enum class ImageFailure {
+  kNotSet = 0,
+  kKeep = 1,    // its reference stays
+  kDelete = 2,  // its reference goes
+  kRetry = 3,   // downloaded again, its reference deleted when that fails too
+};
+
+// The 淘宝助理 version a package is for. The numbers are the settings file's;
+// kNotSet until it was read, and written like k5X.
+enum class PackageFormat {
+  kNotSet = 0,
+  k4X = 4,
+  k5X = 5,
+};
+
 struct Settings {
-  // 0 no description images, 1 all of them, 2 only those on the marketplace's
-  // own image space.
-  int desc_image_mode = 0;
-  // A description image that failed: 1 keep its reference, 2 delete it,
-  // 3 download it again and delete it when that fails too.
-  int desc_image_failure = 0;
-  // 4 or 5: the 淘宝助理 version the package is for.
-  int package_format = 0;
+  DescImageMode desc_image_mode = DescImageMode::kOff;
+  ImageFailure desc_image_failure = ImageFailure::kNotSet;
+  PackageFormat package_format = PackageFormat::kNotSet;
 
   bool operator==(const Settings&) const = default;
 };

@@ -47,11 +47,11 @@ Settings SettingsFile::Current() const {
 void SettingsFile::Load() {
   const bool download = file_.Read(kImageSection, "download", Yes()) == Yes();
   options_.SetBoxChecked(OptionCheckBox::kDownloadDescImages, download);
-  settings_.desc_image_mode = download ? 1 : 0;
+  settings_.desc_image_mode = download ? DescImageMode::kAll : DescImageMode::kOff;
 
   const bool taobao_only = file_.Read(kImageSection, "taobao_only") == Yes();
   options_.SetBoxChecked(OptionCheckBox::kTaobaoImagesOnly, taobao_only);
-  if (taobao_only) settings_.desc_image_mode = 2;
+  if (taobao_only) settings_.desc_image_mode = DescImageMode::kMarketOnly;
 
   // Only here: ticking "选择框6" later does not enable it.
   options_.SetBoxEnabled(OptionCheckBox::kTaobaoImagesOnly,
@@ -62,7 +62,7 @@ void SettingsFile::Load() {
   const int failure = fall.empty() ? 3 : fall == "1" ? 1 : fall == "2" ? 2 : fall == "3" ? 3 : 0;
   if (failure != 0) {
     options_.SelectFailureItem(failure - 1);
-    settings_.desc_image_failure = failure;
+    settings_.desc_image_failure = static_cast<ImageFailure>(failure);
   }
 
   const auto qcl = file_.Read(kImageSection, "qcl");
@@ -84,7 +84,7 @@ void SettingsFile::Load() {
 
   const bool format4 = file_.Read(kSaveSection, "type") == "4";
   options_.CheckRadio(format4 ? OptionRadioButton::kFormat4 : OptionRadioButton::kFormat5);
-  settings_.package_format = format4 ? 4 : 5;
+  settings_.package_format = format4 ? PackageFormat::k4X : PackageFormat::k5X;
 }
 
 void SettingsFile::Save() {
@@ -99,7 +99,9 @@ void SettingsFile::Save() {
       !WriteKey(kImageSection, "taobao_only", taobao_only ? Yes() : No())) {
     return;
   }
-  settings_.desc_image_mode = taobao_only ? 2 : download ? 1 : 0;
+  settings_.desc_image_mode = taobao_only ? DescImageMode::kMarketOnly
+                              : download  ? DescImageMode::kAll
+                                          : DescImageMode::kOff;
 
   const auto failure_text = options_.FailureItemText();
   if (failure_text.empty()) {
@@ -111,7 +113,7 @@ void SettingsFile::Save() {
     if (failure_text != items[i]) continue;
     const int failure = static_cast<int>(i) + 1;
     if (!WriteKey(kImageSection, "fall", std::to_string(failure))) return;
-    settings_.desc_image_failure = failure;
+    settings_.desc_image_failure = static_cast<ImageFailure>(failure);
   }
 
   if (options_.IsRadioChecked(OptionRadioButton::kKeepLinks)) {
@@ -135,7 +137,7 @@ void SettingsFile::Save() {
 
   const bool format4 = options_.IsRadioChecked(OptionRadioButton::kFormat4);
   if (!WriteKey(kSaveSection, "type", format4 ? "4" : "5")) return;
-  settings_.package_format = format4 ? 4 : 5;
+  settings_.package_format = format4 ? PackageFormat::k4X : PackageFormat::k5X;
 
   prompts_.ShowMessage(common::Gbk("已经保存！"), common::Gbk("提示"));
 }

@@ -77,11 +77,16 @@ void ApplyOptionFlags(const GenerateArguments& arguments, app::SettingsControls&
 }
 
 app::Settings WithSettingFlags(const GenerateArguments& arguments, app::Settings settings) {
-  static const std::map<std::string, int, std::less<>> kDescImageModes = {
-      {"off", 0}, {"all", 1}, {"taobao", 2}};
-  static const std::map<std::string, int, std::less<>> kFailureModes = {
-      {"keep", 1}, {"delete", 2}, {"retry", 3}};
-  if (arguments.format != 0) settings.package_format = arguments.format;
+  static const std::map<std::string, app::DescImageMode, std::less<>> kDescImageModes = {
+      {"off", app::DescImageMode::kOff},
+      {"all", app::DescImageMode::kAll},
+      {"taobao", app::DescImageMode::kMarketOnly}};
+  static const std::map<std::string, app::ImageFailure, std::less<>> kFailureModes = {
+      {"keep", app::ImageFailure::kKeep},
+      {"delete", app::ImageFailure::kDelete},
+      {"retry", app::ImageFailure::kRetry}};
+  if (arguments.format == 4) settings.package_format = app::PackageFormat::k4X;
+  if (arguments.format == 5) settings.package_format = app::PackageFormat::k5X;
   if (auto mode = kDescImageModes.find(arguments.desc_images); mode != kDescImageModes.end()) {
     settings.desc_image_mode = mode->second;
   }

@@ -17,6 +17,7 @@
 #include "collect/scanner.h"
 #include "common/encoding.h"
 #include "common/gbk_text.h"
+#include "common/worker_count.h"
 #include "net/fetch_page.h"
 
 namespace collect {
@@ -66,7 +67,7 @@ void Summarise(const CollectContext& context, std::string_view page, ScanTarget 
   context.log.AppendLogLine(kPagesStart + total + kPagesMiddle + total + kPagesEnd);
   target.page_total = PageTotalOf(pages);
   context.job.Replace(std::move(target));
-  for (int number = 1; number <= kScanWorkerCount; ++number) {
+  for (int number = 1; number <= common::kWorkerCount; ++number) {
     context.scanner.Start(
         [context, number](const std::stop_token& stop) { ScanThread(number, context, stop); });
   }

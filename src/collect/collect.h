@@ -8,7 +8,7 @@ struct CollectContext;
 // collects what the address stands for. Single-item mode appends the item's row
 // (the fetch blocks the caller). Shop and list modes fetch the first result
 // page, log the item and page counts, replace the scan job and start
-// kScanWorkerCount scanning threads on the context's scanner, returning without
+// common::kWorkerCount scanning threads on the context's scanner, returning without
 // waiting for them. Refusals and failures are log lines. A blank address, or no
 // mode chosen yet, does nothing.
 void Collect(const CollectContext& context);

@@ -6,10 +6,7 @@ namespace collect {
 
 struct CollectContext;
 
-// The scanning threads of one shop or list entry.
-inline constexpr int kScanWorkerCount = 5;
-
-// One scanning thread, numbered 1 to kScanWorkerCount in log lines: claims pages
+// One scanning thread, numbered 1 to common::kWorkerCount in log lines: claims pages
 // from the scan job until none is left, fetches each in the collection mode of
 // that moment, appends its items as rows (one page's rows together, in page
 // order) and logs each page. A stop ends it before its next window operation.

@@ -182,7 +182,7 @@ ItemOutcome ConvertItem(WorkerContext& context, int row_number,
 
   ItemOutcome outcome = ItemOutcome::kFailed;
   if (!record.title.empty()) {
-    const int package_format = environment.settings().package_format;
+    const app::PackageFormat package_format = environment.settings().package_format;
     if (!environment.rows.AppendRow(BuildPackageRow(record, package_format, environment.mall_host),
                                     row_number)) {
       return ItemOutcome::kAbandoned;

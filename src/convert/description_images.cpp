@@ -87,13 +87,15 @@ std::string DownloadDescImages(DescImageKind kind, std::string_view text,
 
   for (int k = 1; k <= count && !job.stop.stop_requested(); ++k) {
     const std::string& captured = addresses[static_cast<std::size_t>(k - 1)];
-    if (settings.desc_image_mode == 2 && !common::ContainsText(captured, "taobao")) {
+    if (settings.desc_image_mode == app::DescImageMode::kMarketOnly &&
+        !common::ContainsText(captured, "taobao")) {
       LogLine(job, kSkipLine, k, count);
       continue;
     }
     LogLine(job, kGetLine, k, count);
     DescImageDownload download = FetchDescImage(captured, job.stop);
-    if (download.failed && settings.desc_image_failure == 3 && !job.stop.stop_requested()) {
+    if (download.failed && settings.desc_image_failure == app::ImageFailure::kRetry &&
+        !job.stop.stop_requested()) {
       LogLine(job, kRetryLine, k, count);
       download = FetchDescImage(captured, job.stop);
       if (download.failed && !job.stop.stop_requested()) {
@@ -107,7 +109,7 @@ std::string DownloadDescImages(DescImageKind kind, std::string_view text,
       const std::string path = JoinPathText(folder, download.name);
       result = ReplaceAddress(result, captured, rule.file_url ? FileUrl(path) : path);
       WriteImageFile(job, path, download.bytes);
-    } else if (settings.desc_image_failure == 2) {
+    } else if (settings.desc_image_failure == app::ImageFailure::kDelete) {
       result = ReplaceAddress(result, captured, "");
       LogLine(job, kDeleteLine, k, count);
     }
@@ -117,7 +119,7 @@ std::string DownloadDescImages(DescImageKind kind, std::string_view text,
 
 DescriptionTexts DownloadDescriptionImages(DescriptionTexts texts, const app::Settings& settings,
                                            parse::RegexObject& pattern, const ImageJob& job) {
-  if (settings.desc_image_mode == 0) return texts;
+  if (settings.desc_image_mode == app::DescImageMode::kOff) return texts;
   texts.description =
       DownloadDescImages(DescImageKind::kImgTag, texts.description, settings, pattern, job);
   texts.wireless_desc =

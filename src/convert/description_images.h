@@ -26,7 +26,7 @@ enum class DescImageKind {
 // double quotes doubled) into the item's folder in the image folder, and
 // returns the text with each downloaded image's address, in any case, replaced
 // by its local file: a file URL, or the bare path in the mobile description.
-// settings.desc_image_mode 2 skips addresses without "taobao"; a failed image
+// settings.desc_image_mode kMarketOnly skips addresses without "taobao"; a failed image
 // is kept, cut out, or tried once more and then cut out, as
 // settings.desc_image_failure says. Uses `pattern` for the search.
 std::string DownloadDescImages(DescImageKind kind, std::string_view text,
@@ -38,7 +38,7 @@ struct DescriptionTexts {
   std::string wireless_desc;
 };
 
-// The three kinds in order, when settings.desc_image_mode is not 0; the texts
+// The three kinds in order, when settings.desc_image_mode is not kOff; the texts
 // unchanged otherwise.
 DescriptionTexts DownloadDescriptionImages(DescriptionTexts texts, const app::Settings& settings,
                                            parse::RegexObject& pattern, const ImageJob& job);

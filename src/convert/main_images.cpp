@@ -68,8 +68,8 @@ std::string DownloadGroup(const parse::XmlDocument& answer, const ImageJob& job,
 }  // namespace
 
 std::string DownloadMainImages(const parse::XmlDocument& answer, const ImageJob& job,
-                               int package_format, StampSequence& stamps) {
-  const char* layout = package_format == 4 ? ":0:" : ":1:";
+                               app::PackageFormat package_format, StampSequence& stamps) {
+  const char* layout = package_format == app::PackageFormat::k4X ? ":0:" : ":1:";
   return DownloadGroup(
       answer, job, kMainImages,
       [layout](const std::string& digest, int k) {

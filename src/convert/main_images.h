@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "app/settings.h"
 #include "convert/stamp_sequence.h"
 
 namespace parse {
@@ -19,7 +20,8 @@ struct ImageJob;
 // layout of `package_format` (4 the 4.X layout, else the 5.X one). Logs the
 // start, each image and the end.
 std::string DownloadMainImages(const parse::XmlDocument& answer, const ImageJob& job,
-                               int package_format, StampSequence& stamps = ImageNameStamps());
+                               app::PackageFormat package_format,
+                               StampSequence& stamps = ImageNameStamps());
 
 // The sales-attribute images ("prop_imgs") the same way. Each entry follows
 // "单选框1" (生成淘宝助理4.X数据) as it reads when the entry is made, and

@@ -150,17 +150,17 @@ std::string HeaderLine(std::span<const PackageColumn> columns,
 
 }  // namespace
 
-std::span<const PackageColumn> PackageColumns(int package_format) {
-  if (package_format == 4) return kColumns4;
+std::span<const PackageColumn> PackageColumns(app::PackageFormat package_format) {
+  if (package_format == app::PackageFormat::k4X) return kColumns4;
   return kColumns5;
 }
 
-const std::string& PackageHeader(int package_format) {
+const std::string& PackageHeader(app::PackageFormat package_format) {
   static const std::string kHeader4 = HeaderLine(kColumns4, &PackageColumn::name);
   static const std::string kHeader5 = std::string(kVersionLine5) +
                                       HeaderLine(kColumns5, &PackageColumn::name) +
                                       HeaderLine(kColumns5, &PackageColumn::label);
-  return package_format == 4 ? kHeader4 : kHeader5;
+  return package_format == app::PackageFormat::k4X ? kHeader4 : kHeader5;
 }
 
 }  // namespace convert

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/settings.h"
 #include "convert/item_record.h"
 
 namespace convert {
@@ -32,9 +33,9 @@ struct PackageColumn {
 };
 
 // The columns of the 4.X layout for format 4, else of the 5.X layout.
-std::span<const PackageColumn> PackageColumns(int package_format);
+std::span<const PackageColumn> PackageColumns(app::PackageFormat package_format);
 
 // The header lines of the layout (GBK, CR LF).
-const std::string& PackageHeader(int package_format);
+const std::string& PackageHeader(app::PackageFormat package_format);
 
 }  // namespace convert

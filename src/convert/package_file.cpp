@@ -9,7 +9,8 @@
 
 namespace convert {
 
-std::optional<std::string> WritePackageFile(std::string_view rows, int package_format,
+std::optional<std::string> WritePackageFile(std::string_view rows,
+                                            app::PackageFormat package_format,
                                             std::string_view path, app::OperationLog& log) {
   std::string text = PackageHeader(package_format);
   text += common::ReplaceAll(rows, kQuotePlaceholder, "\"");

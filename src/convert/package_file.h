@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "app/settings.h"
+
 namespace app {
 class OperationLog;
 }
@@ -16,7 +18,8 @@ namespace convert {
 // into place, so neither a crash nor a full disk leaves half a package under
 // its name. Logs the outcome and the path. Nothing when the file was written,
 // else why not (GBK).
-std::optional<std::string> WritePackageFile(std::string_view rows, int package_format,
+std::optional<std::string> WritePackageFile(std::string_view rows,
+                                            app::PackageFormat package_format,
                                             std::string_view path, app::OperationLog& log);
 
 }  // namespace convert

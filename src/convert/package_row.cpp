@@ -79,7 +79,7 @@ std::string_view ValueOf(const PackageColumn& column, const ItemRecord& record,
 
 }  // namespace
 
-std::string BuildPackageRow(const ItemRecord& record, int package_format,
+std::string BuildPackageRow(const ItemRecord& record, app::PackageFormat package_format,
                             std::string_view mall_host) {
   std::string row;
   std::string made;

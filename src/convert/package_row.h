@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/settings.h"
 #include "convert/item_record.h"
 
 namespace convert {
@@ -22,7 +23,7 @@ inline constexpr std::string_view kQuotePlaceholder = "|*|";
 // field is doubled (it reads back as one double quote), and a field that ends
 // in half a double-byte character ends in "?" instead. Fields of ordinary
 // answers need none of this and are written as they are.
-std::string BuildPackageRow(const ItemRecord& record, int package_format,
+std::string BuildPackageRow(const ItemRecord& record, app::PackageFormat package_format,
                             std::string_view mall_host);
 
 }  // namespace convert

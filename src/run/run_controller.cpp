@@ -173,7 +173,7 @@ bool RunController::Start() {
       .image_folder = image_folder});
   {
     std::lock_guard lock(workers_mutex_);
-    for (int worker_number = 1; worker_number <= kWorkerCount; ++worker_number) {
+    for (int worker_number = 1; worker_number <= common::kWorkerCount; ++worker_number) {
       workers_.emplace_back([this, worker_number] { RunWorker(worker_number); });
     }
   }

@@ -23,7 +23,7 @@ bool RunState::Begin(int total_items) {
   succeeded_ = 0;
   failed_ = 0;
   finished_workers_ = 0;
-  live_workers_ = kWorkerCount;
+  live_workers_ = common::kWorkerCount;
   package_rows_.clear();
   converted_rows_.clear();
   completion_.reset();
@@ -61,7 +61,7 @@ void RunState::CountConverted(bool failed) {
 bool RunState::LeaveLoop() {
   std::lock_guard lock(mutex_);
   ++finished_workers_;
-  if (finished_workers_ != kWorkerCount || phase_ != RunPhase::kRunning) return false;
+  if (finished_workers_ != common::kWorkerCount || phase_ != RunPhase::kRunning) return false;
   phase_ = RunPhase::kFinishing;
   changed_.notify_all();
   return true;

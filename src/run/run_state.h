@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/output_path.h"
+#include "common/worker_count.h"
 #include "convert/package_rows.h"
 #include "convert/run_gate.h"
 #include "run/completion.h"
@@ -19,9 +20,6 @@ class UiThread;
 }
 
 namespace run {
-
-// Workers of every run; the finishing test counts to it.
-inline constexpr int kWorkerCount = 5;
 
 enum class RunPhase {
   kIdle,
@@ -56,7 +54,7 @@ struct RunResults {
 // is written at most once and no row is appended once a stop was answered.
 class RunState final : public convert::PackageRows {
  public:
-  // A run over `total_items` rows with kWorkerCount workers: counters and rows
+  // A run over `total_items` rows with common::kWorkerCount workers: counters and rows
   // start afresh, the gate opens, the last completion is forgotten. False,
   // changing nothing, unless idle with every worker of the last run ended.
   bool Begin(int total_items);

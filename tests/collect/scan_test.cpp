@@ -10,6 +10,7 @@
 #include "collect/scan_thread.h"
 #include "collect_fixture.h"
 #include "common/encoding.h"
+#include "common/worker_count.h"
 #include "market/shop_pages.h"
 #include "net/fetch_page.h"
 
@@ -39,7 +40,7 @@ void ExpectPagesLoggedOnce(const ScanLog& log, int pages, int rows) {
   EXPECT_EQ(log.success_lines, pages);
   ASSERT_FALSE(log.completion_counts.empty());
   EXPECT_LE(log.completion_counts.size(),
-            static_cast<std::size_t>(std::min(pages, kScanWorkerCount)));
+            static_cast<std::size_t>(std::min(pages, common::kWorkerCount)));
   EXPECT_EQ(*std::max_element(log.completion_counts.begin(), log.completion_counts.end()), rows);
   EXPECT_THAT(log.other_lines, IsEmpty());
 }
@@ -170,19 +171,20 @@ TEST_P(ModeSwitchTest, RemainingPagesAreClaimedAndLoggedButNotFetched) {
   address_box_.ChangeMode(CollectionMode::kShop);
   address_box_.SetText(shop.Address());
   Collect(context_);
-  gate.WaitForArrivals(kScanWorkerCount);
+  gate.WaitForArrivals(common::kWorkerCount);
   address_box_.ChangeMode(GetParam());
   gate.Open();
   scanner_.WaitUntilIdle();
 
   std::vector<app::ItemListRow> fetched;
-  for (int page = 1; page <= kScanWorkerCount; ++page) {
+  for (int page = 1; page <= common::kWorkerCount; ++page) {
     for (auto& row : shop.ExpectedRows(page)) fetched.push_back(row);
   }
   EXPECT_THAT(Rows(), UnorderedElementsAreArray(fetched));
   const auto targets = shop.Targets();
-  EXPECT_THAT(std::vector<std::string>(targets.begin() + 1, targets.end()),
-              UnorderedElementsAreArray(PageTargets("/search.htm?&pageNum=", kScanWorkerCount)));
+  EXPECT_THAT(
+      std::vector<std::string>(targets.begin() + 1, targets.end()),
+      UnorderedElementsAreArray(PageTargets("/search.htm?&pageNum=", common::kWorkerCount)));
   const auto messages = LogMessages();
   ASSERT_GE(messages.size(), 2u);
   ExpectPagesLoggedOnce(ReadScanLog({messages.begin() + 2, messages.end()}), 8,
@@ -206,7 +208,7 @@ TEST_F(CollectTest, SecondPressStartsFiveMoreThreadsOnTheNewJob) {
   address_box_.ChangeMode(CollectionMode::kShop);
   address_box_.SetText(first.Address());
   Collect(context_);
-  gate.WaitForArrivals(kScanWorkerCount);
+  gate.WaitForArrivals(common::kWorkerCount);
   address_box_.SetText(second.Address());
   Collect(context_);
   gate.Open();
@@ -215,7 +217,7 @@ TEST_F(CollectTest, SecondPressStartsFiveMoreThreadsOnTheNewJob) {
   // The first scan's threads finish the pages they hold, then claim from the
   // new job like the five new ones: each of its pages is fetched once.
   std::vector<app::ItemListRow> expected = second.ExpectedRows();
-  for (int page = 1; page <= kScanWorkerCount; ++page) {
+  for (int page = 1; page <= common::kWorkerCount; ++page) {
     for (auto& row : first.ExpectedRows(page)) expected.push_back(row);
   }
   EXPECT_THAT(Rows(), UnorderedElementsAreArray(expected));
@@ -237,7 +239,7 @@ TEST_F(CollectTest, DestroyingTheScannerAbortsFetchesInFlight) {
     address_box_.ChangeMode(CollectionMode::kShop);
     address_box_.SetText(shop.Address());
     Collect(context);
-    gate.WaitForArrivals(kScanWorkerCount);
+    gate.WaitForArrivals(common::kWorkerCount);
   }
   gate.Open();
   EXPECT_THAT(Rows(), IsEmpty());

@@ -172,7 +172,9 @@ class ConvertItemTest : public ConvertTest {
   app::HeadlessTextControl count_label_;
   app::ItemList item_list_{ui_thread_, list_control_, count_label_};
   app::CredentialList credentials_;
-  app::Settings settings_{.desc_image_mode = 0, .desc_image_failure = 1, .package_format = 5};
+  app::Settings settings_{.desc_image_mode = app::DescImageMode::kOff,
+                          .desc_image_failure = app::ImageFailure::kKeep,
+                          .package_format = app::PackageFormat::k5X};
   TestRows rows_;
   RunGate gate_;
   std::vector<std::shared_ptr<HeldPath>> held_;
@@ -269,7 +271,7 @@ TEST_F(ConvertItemTest, LogsEveryLineOfAFailedItemExactly) {
 TEST_F(ConvertItemTest, AsksThenFetchesDescriptionMainAndSalesAttributeImagesInOrder) {
   const market::CatalogItem& item = *market::FindCatalogItem("522380265102");
   UseItemService({KeyBehaviour::kAnswers});
-  settings_.desc_image_mode = 1;
+  settings_.desc_image_mode = app::DescImageMode::kAll;
   AddRow("1");
   AddRow(item.num_iid);
   ui_thread_.Invoke([this] { list_control_.SelectRow(0); });

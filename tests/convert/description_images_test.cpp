@@ -61,8 +61,8 @@ struct DescCase {
   const char* expected;
   std::vector<const char*> lines;
   const char* type = nullptr;  // of the file kept; nullptr: none is kept
-  int mode = 1;
-  int failure = 3;
+  app::DescImageMode mode = app::DescImageMode::kAll;
+  app::ImageFailure failure = app::ImageFailure::kRetry;
   const char* fetched = nullptr;  // the target every request asked for, if not the image
   const char* title = kTitle;
   const char* folder = kFolder;
@@ -163,7 +163,7 @@ const DescCase kCases[] = {
      .text = kImgText,
      .expected = kImgText,
      .lines = {"skip 1/1"},
-     .mode = 2},
+     .mode = app::DescImageMode::kMarketOnly},
     {.name = "mode 2 fetches an address with taobao",
      .kind = kImgTag,
      .requests = 1,
@@ -172,7 +172,7 @@ const DescCase kCases[] = {
      .expected = kImgKept,
      .lines = {"get 1/1"},
      .type = "jpg",
-     .mode = 2},
+     .mode = app::DescImageMode::kMarketOnly},
     {.name = "failure 1 keeps the address of an empty body",
      .kind = kImgTag,
      .requests = 2,
@@ -180,7 +180,7 @@ const DescCase kCases[] = {
      .text = kImgText,
      .expected = kImgText,
      .lines = {"get 1/1"},
-     .failure = 1},
+     .failure = app::ImageFailure::kKeep},
     {.name = "failure 2 cuts out the address of the placeholder",
      .kind = kImgTag,
      .requests = 1,
@@ -188,7 +188,7 @@ const DescCase kCases[] = {
      .text = kImgText,
      .expected = kImgCut,
      .lines = {"get 1/1", "del 1/1"},
-     .failure = 2},
+     .failure = app::ImageFailure::kDelete},
     {.name = "failure 3 tries a 404 page again, then cuts it out of an img tag",
      .kind = kImgTag,
      .requests = 4,
@@ -224,7 +224,7 @@ const DescCase kCases[] = {
      .text = R"(<IMG src=""http://""><a href=""http://{ADDR}"">x</a>)",
      .expected = R"(<IMG src=""http://""><a href=""http://{ADDR}"">x</a>)",
      .lines = {"get 1/1", "del 1/1"},
-     .failure = 2},
+     .failure = app::ImageFailure::kDelete},
     {.name = "a title of removed characters only gives the folder 无标题",
      .kind = kImgTag,
      .requests = 1,
@@ -291,20 +291,22 @@ TEST_F(DescriptionImagesTest, RunsTheThreeKindsInOrderOnlyWhenAsked) {
   const DescriptionTexts texts{.description = R"(<table background=""http://)" + gif +
                                               R"(""><IMG src=""http://)" + jpeg + R"(""></table>)",
                                .wireless_desc = "<img>http://" + png + "</img>"};
-  for (const int mode : {0, 1}) {
-    SCOPED_TRACE(mode);
-    const std::string image_folder = NewImageFolder("mode" + std::to_string(mode));
+  for (const auto mode : {app::DescImageMode::kOff, app::DescImageMode::kAll}) {
+    const bool off = mode == app::DescImageMode::kOff;
+    SCOPED_TRACE(off ? "off" : "all");
+    const std::string image_folder = NewImageFolder(off ? "off" : "all");
     const ImageJob job = Job(image_folder, Gbk(kTitle));
     const std::string log_before = LogText();
     parse::RegexObject pattern;
     TakeRecorded();
 
     const DescriptionTexts rewritten = DownloadDescriptionImages(
-        texts, {.desc_image_mode = mode, .desc_image_failure = 3}, pattern, job);
+        texts, {.desc_image_mode = mode, .desc_image_failure = app::ImageFailure::kRetry}, pattern,
+        job);
 
     std::vector<std::string> targets;
     for (const auto& request : TakeRecorded()) targets.push_back(request.target);
-    if (mode == 0) {
+    if (off) {
       EXPECT_EQ(rewritten.description, texts.description);
       EXPECT_EQ(rewritten.wireless_desc, texts.wireless_desc);
       EXPECT_TRUE(targets.empty());
@@ -327,7 +329,8 @@ TEST_F(DescriptionImagesTest, RunsTheThreeKindsInOrderOnlyWhenAsked) {
 TEST_F(DescriptionImagesTest, StopEndsTheDownloadsAndWritesNothing) {
   const std::string text = R"(<IMG src=""http://)" + Captured(kHeldImagePath) +
                            R"(""><IMG src=""http://)" + Captured(market::kJpegImagePath) + R"("">)";
-  const app::Settings settings{.desc_image_mode = 1, .desc_image_failure = 3};
+  const app::Settings settings{.desc_image_mode = app::DescImageMode::kAll,
+                               .desc_image_failure = app::ImageFailure::kRetry};
   {
     SCOPED_TRACE("stopped before the first image");
     ImageJob job = Job(NewImageFolder("before"), Gbk(kTitle));

@@ -83,21 +83,22 @@ TEST_F(ConvertTest, LargePackageLosesNoRowWhenTheEngineGivesUp) {
     item.description += "<p><a href=\"\"http://x/" + std::to_string(k) + "\"\">" + Gbk("同款") +
                         "</a> <img src=\"\"http://i/" + std::to_string(k) + ".jpg\"\"></p>";
   }
-  const std::string row = BuildPackageRow(item, 5, "mall.test");
+  const std::string row = BuildPackageRow(item, app::PackageFormat::k5X, "mall.test");
   ItemRecord rewritten_item = item;
   rewritten_item.description.clear();
   for (int k = 0; k < 200; ++k) {
     rewritten_item.description +=
         "<p>" + Gbk("同款") + " <img src=\"\"http://i/" + std::to_string(k) + ".jpg\"\"></p>";
   }
-  const std::string rewritten_row = BuildPackageRow(rewritten_item, 5, "mall.test");
+  const std::string rewritten_row =
+      BuildPackageRow(rewritten_item, app::PackageFormat::k5X, "mall.test");
 
   // Its links would go too if the engine did not give up on its description.
   ItemRecord hopeless = item;
   hopeless.description = "<a href=\"\"u\"\">x</a>";
   for (int k = 0; k < 30000; ++k) hopeless.description += "<a";
   hopeless.wireless_desc = "<a href=\"\"u\"\">w</a>";
-  const std::string hopeless_row = BuildPackageRow(hopeless, 5, "mall.test");
+  const std::string hopeless_row = BuildPackageRow(hopeless, app::PackageFormat::k5X, "mall.test");
 
   const std::size_t count = 50 * 1024 * 1024 / row.size();
   std::string rows;

@@ -58,16 +58,16 @@ using MainImagesTest = ImagesTest;
 TEST_F(MainImagesTest, NamesWritesAndListsImagesInBothLayouts) {
   struct Case {
     const char* name;
-    int package_format;
+    app::PackageFormat package_format;
     app::OptionRadioButton radio;  // as the window shows it, saved or not
     const char* main_layout;
     const char* sales_layout;
   };
   const Case cases[] = {
-      {"5.X", 5, app::OptionRadioButton::kFormat5, ":1:", ":2:0:"},
-      {"4.X", 4, app::OptionRadioButton::kFormat4, ":0:", ":1:0:"},
-      {"4.X chosen but not saved: sales-attribute entries follow the button", 5,
-       app::OptionRadioButton::kFormat4, ":1:", ":1:0:"},
+      {"5.X", app::PackageFormat::k5X, app::OptionRadioButton::kFormat5, ":1:", ":2:0:"},
+      {"4.X", app::PackageFormat::k4X, app::OptionRadioButton::kFormat4, ":0:", ":1:0:"},
+      {"4.X chosen but not saved: sales-attribute entries follow the button",
+       app::PackageFormat::k5X, app::OptionRadioButton::kFormat4, ":1:", ":1:0:"},
   };
   const std::vector<std::string> main_urls = {
       Url(market::kJpegImagePath), Url(market::kPngImagePath), Url(market::kGifImagePath)};
@@ -119,7 +119,7 @@ TEST_F(MainImagesTest, WritesWhateverCameBackAndListsItAll) {
   const ImageJob job = Job(NewImageFolder("failures"), kTitle);
   StampSequence stamps;
 
-  const std::string picture = DownloadMainImages(answer, job, 5, stamps);
+  const std::string picture = DownloadMainImages(answer, job, app::PackageFormat::k5X, stamps);
 
   std::string expected;
   for (int k = 1; k <= 5; ++k) {
@@ -141,8 +141,8 @@ TEST_F(MainImagesTest, TakesNamesFromTheProcessWideSequenceByDefault) {
   const ImageJob job = Job(NewImageFolder("default"), kTitle);
 
   // Two items' worth of images with one title and ID, all in one millisecond.
-  const std::string first = DownloadMainImages(answer, job, 5);
-  const std::string second = DownloadMainImages(answer, job, 5);
+  const std::string first = DownloadMainImages(answer, job, app::PackageFormat::k5X);
+  const std::string second = DownloadMainImages(answer, job, app::PackageFormat::k5X);
 
   EXPECT_NE(first, second);
   EXPECT_EQ(FileNames(common::PathFromText(job.image_folder)).size(), 4u);
@@ -160,7 +160,7 @@ TEST_F(MainImagesTest, StopEndsTheDownloadsAndWritesNothing) {
     stop.request_stop();
     job.stop = stop.get_token();
     const std::string log_before = LogText();
-    EXPECT_EQ(DownloadMainImages(answer, job, 5, stamps_), "");
+    EXPECT_EQ(DownloadMainImages(answer, job, app::PackageFormat::k5X, stamps_), "");
     EXPECT_EQ(DownloadSalesAttributeImages(answer, job, options_, stamps_), "");
     EXPECT_TRUE(TakeRecorded().empty());
     EXPECT_TRUE(FileNames(common::PathFromText(job.image_folder)).empty());
@@ -171,7 +171,7 @@ TEST_F(MainImagesTest, StopEndsTheDownloadsAndWritesNothing) {
     ImageJob job = Job(NewImageFolder("during"), kTitle);
     std::stop_source stop;
     job.stop = stop.get_token();
-    std::jthread worker([&] { DownloadMainImages(answer, job, 5, stamps_); });
+    std::jthread worker([&] { DownloadMainImages(answer, job, app::PackageFormat::k5X, stamps_); });
     WaitForHeldRequest();
     stop.request_stop();
     worker.join();

@@ -101,8 +101,9 @@ class PackageCsvTest : public ConvertTest, public testing::WithParamInterface<in
 // Every sample item, in both layouts, read back by an independent reader:
 // the header lines, then one record per item with every column in place.
 TEST_P(PackageCsvTest, EveryCatalogItemReadsBackFieldForField) {
-  const int format = GetParam();
-  CheckRadio(format == 4 ? OptionRadioButton::kFormat4 : OptionRadioButton::kFormat5);
+  const auto format = static_cast<app::PackageFormat>(GetParam());
+  CheckRadio(format == app::PackageFormat::k4X ? OptionRadioButton::kFormat4
+                                               : OptionRadioButton::kFormat5);
   SetBox(OptionCheckBox::kCollectCustomSaleProps, true);
   std::vector<ItemRecord> items;
   std::string rows;
@@ -114,7 +115,7 @@ TEST_P(PackageCsvTest, EveryCatalogItemReadsBackFieldForField) {
   ASSERT_EQ(WritePackageFile(rows, format, common::TextFromPath(package), log_), std::nullopt);
 
   const Records records = ReadWithPython(package);
-  const std::size_t header_lines = format == 4 ? 1 : 3;
+  const std::size_t header_lines = format == app::PackageFormat::k4X ? 1 : 3;
   ASSERT_EQ(records.size(), header_lines + items.size());
   const auto columns = PackageColumns(format);
   EXPECT_EQ(records[header_lines - 1].size(), columns.size());
@@ -140,10 +141,12 @@ TEST_F(PackageCsvTest, QuotesAndLineBreaksReadBackAsTheAnswerHadThem) {
   CheckRadio(OptionRadioButton::kFormat5);
   std::string rows;
   for (const char* id : {"522374163451", "522380265102", "522391172233"}) {
-    rows += BuildPackageRow(Convert(*market::FindCatalogItem(id)), 5, kMallHost);
+    rows +=
+        BuildPackageRow(Convert(*market::FindCatalogItem(id)), app::PackageFormat::k5X, kMallHost);
   }
   const std::filesystem::path package = folder_.Path() / "package.csv";
-  ASSERT_EQ(WritePackageFile(rows, 5, common::TextFromPath(package), log_), std::nullopt);
+  ASSERT_EQ(WritePackageFile(rows, app::PackageFormat::k5X, common::TextFromPath(package), log_),
+            std::nullopt);
   const Records records = ReadWithPython(package);
   ASSERT_EQ(records.size(), 6u);
   constexpr std::size_t kTitle = 0;

@@ -36,9 +36,9 @@ const std::string kHeader5 =
         "闪电发货,新品,食品专项,尺码库,物流体积,物流重量,无线详情,宝贝卖点\r\n");
 
 TEST(PackageHeader, IsTheLayoutsHeaderByteForByte) {
-  EXPECT_EQ(PackageHeader(4), kHeader4);
-  EXPECT_EQ(PackageHeader(5), kHeader5);
-  EXPECT_EQ(PackageHeader(0), kHeader5);  // anything but 4 is the 5.X layout
+  EXPECT_EQ(PackageHeader(app::PackageFormat::k4X), kHeader4);
+  EXPECT_EQ(PackageHeader(app::PackageFormat::k5X), kHeader5);
+  EXPECT_EQ(PackageHeader(app::PackageFormat::kNotSet), kHeader5);  // unset: the 5.X layout
 }
 
 class PackageFileTest : public ConvertTest {
@@ -49,26 +49,27 @@ class PackageFileTest : public ConvertTest {
 TEST_F(PackageFileTest, WritesHeaderAndRowsWithQuotes) {
   const std::string rows = "|*|T|*|,1,|*|a\"\"b|*|\r\n|*|U|*|,2,|*||*|\r\n";
   const std::string expected_rows = "\"T\",1,\"a\"\"b\"\r\n\"U\",2,\"\"\r\n";
-  for (const int format : {4, 5}) {
-    SCOPED_TRACE(format);
+  for (const auto format : {app::PackageFormat::k4X, app::PackageFormat::k5X}) {
+    SCOPED_TRACE(static_cast<int>(format));
     // The name is GBK text, as the save-path box holds it.
     const std::string path = common::TextFromPath(folder_.Path()) + Gbk("/数据包.csv");
     EXPECT_EQ(WritePackageFile(rows, format, path, log_), std::nullopt);
     EXPECT_EQ(app::ReadFileBytes(common::PathFromText(path)),
-              (format == 4 ? kHeader4 : kHeader5) + expected_rows);
+              (format == app::PackageFormat::k4X ? kHeader4 : kHeader5) + expected_rows);
   }
 }
 
 TEST_F(PackageFileTest, RowlessRunWritesTheHeaderAlone) {
   const std::string path = common::TextFromPath(folder_.Path() / "p.csv");
-  EXPECT_EQ(WritePackageFile("", 5, path, log_), std::nullopt);
+  EXPECT_EQ(WritePackageFile("", app::PackageFormat::k5X, path, log_), std::nullopt);
   EXPECT_EQ(app::ReadFileBytes(folder_.Path() / "p.csv"), kHeader5);
 }
 
 TEST_F(PackageFileTest, ReplacesAnOldPackageWhole) {
   const std::filesystem::path file = folder_.Path() / "p.csv";
   app::WriteFileBytes(file, std::string(100000, 'x'));
-  EXPECT_EQ(WritePackageFile("a\r\n", 4, common::TextFromPath(file), log_), std::nullopt);
+  EXPECT_EQ(WritePackageFile("a\r\n", app::PackageFormat::k4X, common::TextFromPath(file), log_),
+            std::nullopt);
   EXPECT_EQ(app::ReadFileBytes(file), kHeader4 + "a\r\n");
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_.Path()),
                           std::filesystem::directory_iterator()),
@@ -78,8 +79,8 @@ TEST_F(PackageFileTest, ReplacesAnOldPackageWhole) {
 TEST_F(PackageFileTest, LogsTheOutcomeAndThePath) {
   const std::string written = common::TextFromPath(folder_.Path() / "p.csv");
   const std::string unwritable = common::TextFromPath(folder_.Path() / "missing" / "p.csv");
-  EXPECT_EQ(WritePackageFile("a\r\n", 5, written, log_), std::nullopt);
-  const auto failure = WritePackageFile("a\r\n", 5, unwritable, log_);
+  EXPECT_EQ(WritePackageFile("a\r\n", app::PackageFormat::k5X, written, log_), std::nullopt);
+  const auto failure = WritePackageFile("a\r\n", app::PackageFormat::k5X, unwritable, log_);
   ASSERT_NE(failure, std::nullopt);
   EXPECT_FALSE(std::filesystem::exists(folder_.Path() / "missing"));
   EXPECT_EQ(LogText(), Stamp() + Gbk(" 文件写成功！\r\n") + Stamp() + Gbk(" 数据包存放位置") +

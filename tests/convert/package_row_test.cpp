@@ -31,13 +31,13 @@ class PackageRowTest : public ConvertTest {
 TEST_F(PackageRowTest, TitleOnlyItemInBothLayouts) {
   const ItemRecord record = TitleOnlyItem();
   EXPECT_EQ(
-      BuildPackageRow(record, 5, kMallHost),
+      BuildPackageRow(record, app::PackageFormat::k5X, kMallHost),
       "|*|T|*|,,|*||*|,1,|*||*|,|*||*|,1,,0,,,0,,,,0,0,1,0,|*||*|,|*||*|,|*|;|*|,0,0,|*||*|,100,,0,"
       "|*||*|,|*||*|,|*|;|*|,|*||*|,|*||*|,|*||*|,|*|;|*|,0,123,0,2,,1,0,0,contact:;design_code:;"
       "factory:;factory_site:;food_additive:;mix:;period:;plan_storage:;prd_license_no:;"
       "product_date_end:;product_date_start:;stock_date_end:;stock_date_start:;supplier:;,|*||*|,,,"
       "|*||*|,|*||*|\r\n");
-  EXPECT_EQ(BuildPackageRow(record, 4, kMallHost),
+  EXPECT_EQ(BuildPackageRow(record, app::PackageFormat::k4X, kMallHost),
             "|*|T|*|,,|*||*|,0,|*||*|,|*||*|,|*|1|*|,,0,,,0,,,,,,0,0,1,0,1,|*||*|,,|*||*|,,|*|;|*|,"
             ",,0,0,|*||*|,100,,0,|*||*|,|*||*|,|*|;|*|,|*||*|,|*||*|,|*||*|,|*|;;|*|,0,|*|123|*|,"
             "123,|*|http://detail.tmall.com/item.htm?id=123&|*|\r\n");
@@ -86,14 +86,14 @@ ItemRecord NamedFields() {
 
 TEST(PackageRow, ColumnsTakeTheirFields) {
   const ItemRecord record = NamedFields();
-  EXPECT_EQ(BuildPackageRow(record, 5, "mall.test"),
+  EXPECT_EQ(BuildPackageRow(record, app::PackageFormat::k5X, "mall.test"),
             "|*|title|*|,cid,|*|seller_cids|*|,1,|*|location_state|*|,|*|location_city|*|,1,price,"
             "0,num,valid_thru,freight_payer,post_fee,ems_fee,express_fee,0,has_warranty,1,0,"
             "|*|list_time|*|,|*|description|*|,|*|cate_props|*|,0,0,|*|modified|*|,approve_code,,0,"
             "|*|picture|*|,|*||*|,|*|sku_props|*|,|*|input_pids|*|,|*|input_values|*|,"
             "|*|outer_id|*|,|*|prop_alias|*|,0,num_id,0,2,,1,0,0,foodparame,|*|features|*|,"
             "item_size,item_weight,|*|wireless_desc|*|,|*|subtitle|*|\r\n");
-  EXPECT_EQ(BuildPackageRow(record, 4, "mall.test"),
+  EXPECT_EQ(BuildPackageRow(record, app::PackageFormat::k4X, "mall.test"),
             "|*|title|*|,cid,|*|seller_cids|*|,0,|*|location_state|*|,|*|location_city|*|,|*|1|*|,"
             "price,0,num,valid_thru,freight_payer,post_fee,ems_fee,express_fee,,,0,has_warranty,1,"
             "0,1,|*|list_time|*|,,|*|description|*|,,|*|cate_props|*|,,,0,0,|*|modified|*|,"
@@ -130,15 +130,15 @@ TEST_F(PackageRowTest, FieldsThatWouldBreakTheRowAreMended) {
       {"line break in a quoted field stays", &ItemRecord::title, "a\r\nb", "|*|a\r\nb|*|,"},
   };
   for (const Case& c : cases) {
-    for (const int format : {4, 5}) {
-      SCOPED_TRACE(std::string(c.name) + (format == 4 ? " 4.X" : " 5.X"));
+    for (const auto format : {app::PackageFormat::k4X, app::PackageFormat::k5X}) {
+      SCOPED_TRACE(std::string(c.name) + (format == app::PackageFormat::k4X ? " 4.X" : " 5.X"));
       ItemRecord record = TitleOnlyItem();
       record.*c.field = c.text;
       const std::string row = BuildPackageRow(record, format, kMallHost);
       EXPECT_NE(row.find(c.written), std::string::npos) << row;
       std::vector<FieldSpan> fields;
       EXPECT_EQ(ReadPackageRow(row, 0, fields), row.size());
-      EXPECT_EQ(fields.size(), format == 4 ? 46u : 49u);
+      EXPECT_EQ(fields.size(), format == app::PackageFormat::k4X ? 46u : 49u);
     }
   }
 }

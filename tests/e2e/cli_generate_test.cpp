@@ -68,7 +68,7 @@ TEST_F(CliGenerateTest, WritesThePackageAndEmptiesTheListWhenAllSucceed) {
   EXPECT_NE(result.err.find("下载总数： 4  成功下载： 4  下载失败： 0  " + Package()),
             std::string::npos)
       << result.err;
-  EXPECT_EQ(ReadBytes(Package()).rfind(convert::PackageHeader(5), 0), 0u);
+  EXPECT_EQ(ReadBytes(Package()).rfind(convert::PackageHeader(app::PackageFormat::k5X), 0), 0u);
   EXPECT_TRUE(std::filesystem::is_directory(home_ / "out" / "items"));
   EXPECT_EQ(ReadBytes(list), "");
 }
@@ -80,7 +80,7 @@ TEST_F(CliGenerateTest, KeepsTheFailedRowsAndEndsWithThree) {
       RunCli({"generate", "--list", list, "--out", Package(), "--format", "4"}, home_);
   EXPECT_EQ(result.exit_code, 3) << result.err;
   EXPECT_NE(result.err.find("下载失败： 1"), std::string::npos) << result.err;
-  EXPECT_EQ(ReadBytes(Package()).rfind(convert::PackageHeader(4), 0), 0u);
+  EXPECT_EQ(ReadBytes(Package()).rfind(convert::PackageHeader(app::PackageFormat::k4X), 0), 0u);
   EXPECT_EQ(ReadBytes(list), app::FormatListFile({RowOf("1")}));
 }
 
@@ -240,7 +240,7 @@ TEST_F(CliGenerateTest, KillAtAnyMomentLeavesWholeFiles) {
     if (package == "OLD") {
       EXPECT_EQ(list_after, list_before);
     } else {
-      EXPECT_EQ(package.rfind(convert::PackageHeader(5), 0), 0u);
+      EXPECT_EQ(package.rfind(convert::PackageHeader(app::PackageFormat::k5X), 0), 0u);
       EXPECT_TRUE(package.ends_with("\r\n"));
       EXPECT_TRUE(list_after == list_before || list_after == app::FormatListFile({RowOf("1")}))
           << list_after;

@@ -176,7 +176,7 @@ TEST_F(SessionTest, CollectsAShopAndGeneratesItsPackageByClicks) {
   const auto packages = PackagesIn(user_desktop_.Path() / u8"岚栖阁生成数据包");
   ASSERT_EQ(packages.size(), 1u);
   const std::string package = app::ReadFileBytes(packages.front());
-  EXPECT_EQ(package.rfind(convert::PackageHeader(5), 0), 0u);
+  EXPECT_EQ(package.rfind(convert::PackageHeader(app::PackageFormat::k5X), 0), 0u);
   for (const auto& item : market::ItemCatalog()) {
     EXPECT_NE(package.find(item.num_iid), std::string::npos) << item.num_iid;
   }

@@ -142,7 +142,9 @@ class RunTest : public testing::Test {
   app::HeadlessSettingsControls settings_controls_;
   HeadlessRunControls controls_;
   TestPrompts prompts_;
-  app::Settings settings_{.desc_image_mode = 0, .desc_image_failure = 1, .package_format = 5};
+  app::Settings settings_{.desc_image_mode = app::DescImageMode::kOff,
+                          .desc_image_failure = app::ImageFailure::kKeep,
+                          .package_format = app::PackageFormat::k5X};
   app::TempFolder temp_;
   market::Server market_;
   ItemDoor door_;

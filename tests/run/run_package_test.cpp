@@ -43,7 +43,8 @@ market::CatalogItem TroubledItem() {
 }
 
 // The 4.X layout has no mobile description.
-std::optional<std::size_t> ColumnOf(int package_format, std::string convert::ItemRecord::*field) {
+std::optional<std::size_t> ColumnOf(app::PackageFormat package_format,
+                                    std::string convert::ItemRecord::*field) {
   const auto columns = convert::PackageColumns(package_format);
   for (std::size_t k = 0; k < columns.size(); ++k) {
     if (columns[k].field == field) return k;
@@ -66,15 +67,18 @@ std::vector<std::string> Between(std::string_view text, std::string_view start,
 class RunPackageTest : public RunTest, public testing::WithParamInterface<int> {};
 
 TEST_P(RunPackageTest, PackageNamesOnlyFilesThatExistAndTheListKeepsTheFailedRow) {
-  const int package_format = GetParam();
+  const auto package_format = static_cast<app::PackageFormat>(GetParam());
   credentials_ = {{market::kGatewayKey, market::kGatewaySecret},
                   {market::kFailingKey, market::kFailingSecret}};
   NewController();
-  settings_ = {.desc_image_mode = 1, .desc_image_failure = 3, .package_format = package_format};
+  settings_ = {.desc_image_mode = app::DescImageMode::kAll,
+               .desc_image_failure = app::ImageFailure::kRetry,
+               .package_format = package_format};
   ui_thread_.Invoke([&] {
     app::OptionControls& options = settings_controls_.OptionControlsPort();
-    options.CheckRadio(package_format == 4 ? app::OptionRadioButton::kFormat4
-                                           : app::OptionRadioButton::kFormat5);
+    options.CheckRadio(package_format == app::PackageFormat::k4X
+                           ? app::OptionRadioButton::kFormat4
+                           : app::OptionRadioButton::kFormat5);
     options.CheckRadio(app::OptionRadioButton::kRemoveLinks);
   });
   served_items_.emplace(kTroubledItem, TroubledItem());
@@ -94,7 +98,7 @@ TEST_P(RunPackageTest, PackageNamesOnlyFilesThatExistAndTheListKeepsTheFailedRow
   const std::filesystem::path image_folder = common::PathFromText(path.substr(0, path.size() - 4));
 
   const auto records = ReadPackage(common::PathFromText(path));
-  const std::size_t header_records = package_format == 4 ? 1 : 3;
+  const std::size_t header_records = package_format == app::PackageFormat::k4X ? 1 : 3;
   ASSERT_EQ(records.size(), header_records + kItems - 1);
   const std::size_t picture = *ColumnOf(package_format, &convert::ItemRecord::picture);
   const std::size_t description = *ColumnOf(package_format, &convert::ItemRecord::description);
