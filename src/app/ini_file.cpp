@@ -6,6 +6,7 @@
 
 #include "app/ini_text.h"
 #include "app/whole_file.h"
+#include "common/save_file.h"
 
 namespace app {
 
@@ -18,18 +19,20 @@ std::string IniFile::Read(std::string_view section, std::string_view key,
   return ReadIniValue(ReadWholeFile(file_).value_or(""), section, key, default_value);
 }
 
-bool IniFile::Write(std::string_view section, std::string_view key, std::string_view value) const {
+std::optional<std::string> IniFile::Write(std::string_view section, std::string_view key,
+                                          std::string_view value) const {
   std::error_code error;
   const bool exists = std::filesystem::exists(file_, error);
-  if (error) return false;
+  if (error) return "cannot look at " + file_.string() + ": " + error.message();
   std::string current;
   if (exists) {
     auto bytes = ReadWholeFile(file_);
-    if (!bytes) return false;
+    if (!bytes) return "cannot read " + file_.string();
     current = std::move(*bytes);
   }
   const auto written = WriteIniValue(current, section, key, value);
-  return written && WriteWholeFile(file_, *written);
+  if (!written) return "a name or value that the file cannot hold";
+  return common::SaveFile(file_, *written);
 }
 
 }  // namespace app

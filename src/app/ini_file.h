@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -20,11 +21,11 @@ class IniFile {
 
   // Rewrites the whole file with the key set (ini_text.h), through a new file
   // renamed over the old one; a missing file is created, its folder is not.
-  // False when nothing was written: the names or value cannot be written, the
-  // folder is missing, or a file that is there cannot be read (writing it
-  // would lose its other keys).
-  [[nodiscard]] bool Write(std::string_view section, std::string_view key,
-                           std::string_view value) const;
+  // Nothing when written, else why nothing was: the names or value cannot be
+  // written, the folder is missing, or a file that is there cannot be read
+  // (writing it would lose its other keys).
+  [[nodiscard]] std::optional<std::string> Write(std::string_view section, std::string_view key,
+                                                 std::string_view value) const;
 
  private:
   std::filesystem::path file_;

@@ -6,7 +6,6 @@
 #include <system_error>
 #include <utility>
 
-#include "app/whole_file.h"
 #include "common/gbk_text.h"
 
 namespace app {
@@ -122,19 +121,6 @@ bool ReadListRows(std::istream& stream, const ListRowSink& sink) {
   if (stream.bad()) return false;
   parser.Finish();
   return true;
-}
-
-bool AppendToListFile(const std::filesystem::path& file, const std::vector<ItemListRow>& rows) {
-  std::string text;
-  std::error_code error;
-  if (std::filesystem::exists(file, error)) {
-    auto existing = ReadWholeFile(file);
-    if (!existing) return false;
-    text = std::move(*existing);
-  } else if (error) {
-    return false;
-  }
-  return WriteWholeFile(file, ListFileTextWithRows(std::move(text), rows));
 }
 
 std::string ListFileTextWithRows(std::string text, const std::vector<ItemListRow>& rows) {

@@ -61,10 +61,4 @@ bool ReadListRows(std::istream& stream, const ListRowSink& sink);
 // break gets one so that it does not run into the first new row.
 std::string ListFileTextWithRows(std::string text, const std::vector<ItemListRow>& rows);
 
-// Adds the rows after the list file's text (ListFileTextWithRows) and writes
-// it whole; a missing file is created. False, with the file unchanged, when it
-// cannot be read or written.
-[[nodiscard]] bool AppendToListFile(const std::filesystem::path& file,
-                                    const std::vector<ItemListRow>& rows);
-
 }  // namespace app

@@ -7,8 +7,8 @@
 #include "app/item_list_snapshot.h"
 #include "app/list_file.h"
 #include "app/prompts.h"
-#include "app/whole_file.h"
 #include "common/encoding.h"
+#include "common/save_file.h"
 #include "common/ui_thread.h"
 
 namespace app {
@@ -27,8 +27,10 @@ void ExportList(common::UiThread& ui_thread, const ItemList& item_list, Prompts&
         prompts.AskSaveFile({.filter = ListFileFilter(), .default_extension = kListFileExtension});
     if (!path) return;
     const auto text = FormatListFile(SnapshotRows(ui_thread, item_list));
-    if (!WriteWholeFile(common::PathFromText(*path), text)) {
-      prompts.ShowMessage(common::Gbk("宝贝列表导出失败：") + *path, common::Gbk("提示"));
+    if (const auto failure = common::SaveFile(common::PathFromText(*path), text)) {
+      prompts.ShowMessage(common::Gbk("宝贝列表导出失败：") + *path + common::Gbk("（") +
+                              common::Utf8ToGbk(*failure) + common::Gbk("）"),
+                          common::Gbk("提示"));
       return;
     }
     prompts.ShowMessage(common::Gbk("宝贝列表已经成功导出！"), DefaultMessageTitle());

@@ -143,8 +143,10 @@ void SettingsFile::Save() {
 }
 
 bool SettingsFile::WriteKey(const char* section, const char* key, const std::string& value) {
-  if (file_.Write(section, key, value)) return true;
-  prompts_.ShowMessage(common::Gbk("配置保存失败：") + common::TextFromPath(file_.Path()),
+  const auto failure = file_.Write(section, key, value);
+  if (!failure) return true;
+  prompts_.ShowMessage(common::Gbk("配置保存失败：") + common::TextFromPath(file_.Path()) +
+                           common::Gbk("（") + common::Utf8ToGbk(*failure) + common::Gbk("）"),
                        common::Gbk("提示"));
   return false;
 }

@@ -3,8 +3,6 @@
 #include <array>
 #include <fstream>
 
-#include "common/save_file.h"
-
 namespace app {
 
 std::optional<std::string> ReadWholeFile(const std::filesystem::path& file) {
@@ -19,10 +17,6 @@ std::optional<std::string> ReadWholeFile(const std::filesystem::path& file) {
   }
   if (stream.bad()) return std::nullopt;
   return bytes;
-}
-
-bool WriteWholeFile(const std::filesystem::path& file, std::string_view bytes) {
-  return !common::SaveFile(file, bytes).has_value();
 }
 
 }  // namespace app

@@ -93,7 +93,11 @@ TEST_F(ListActionsTest, FailedExportIsReportedNotCelebrated) {
   const auto path = PathText("missing/list.txt");
   AnswerSave(path);
   ExportList(ui_thread_, item_list_, prompts_);
-  EXPECT_THAT(Messages(), ElementsAre(ShownMessage{Gbk("宝贝列表导出失败：") + path, Gbk("提示")}));
+  const auto messages = Messages();
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_TRUE(messages[0].text.starts_with(Gbk("宝贝列表导出失败：") + path + Gbk("（")));
+  EXPECT_TRUE(messages[0].text.ends_with(Gbk("）")));  // why, after the path
+  EXPECT_EQ(messages[0].title, Gbk("提示"));
 }
 
 TEST_F(ListActionsTest, ImportReplacesTheListWithTheFileRows) {

@@ -226,28 +226,23 @@ TEST(ReadListRows, StreamsAHundredMegabyteFile) {
   }
 }
 
-class AppendToListFileTest : public testing::Test {
- protected:
-  TempFolder folder_;
-  std::filesystem::path file_ = folder_.Path() / "list.txt";
-};
-
-TEST_F(AppendToListFileTest, CreatesAMissingFile) {
-  ASSERT_TRUE(AppendToListFile(file_, {Row(Gbk("宝贝"), "", "u", "1")}));
-  EXPECT_EQ(ReadFileBytes(file_), Gbk("宝贝") + "||1||||u\r\n");
-}
-
-TEST_F(AppendToListFileTest, KeepsEverythingAlreadyThereByteForByte) {
-  // A line import would skip is still the user's: appending must not drop it.
-  WriteFileBytes(file_, "a||1||||u\r\nnot a row\r\nb||2||3||v");
-  ASSERT_TRUE(AppendToListFile(file_, {Row("c", "", "w", "3")}));
-  EXPECT_EQ(ReadFileBytes(file_), "a||1||||u\r\nnot a row\r\nb||2||3||v\r\nc||3||||w\r\n");
-}
-
-TEST_F(AppendToListFileTest, LeavesAFileItCannotReadAlone) {
-  std::filesystem::create_directory(file_);
-  EXPECT_FALSE(AppendToListFile(file_, {Row("c", "", "w", "3")}));
-  EXPECT_TRUE(std::filesystem::is_directory(file_));
+// Collected rows go after what the list holds, which stays the user's byte
+// for byte, lines that import would skip included.
+TEST(ListFileTextWithRows, KeepsEverythingAlreadyThereByteForByte) {
+  struct Case {
+    const char* name;
+    std::string text;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"empty list", "", Gbk("宝贝") + "||1||||u\r\n"},
+      {"a last line without line break gets one", "a||1||||u\r\nnot a row\r\nb||2||3||v",
+       "a||1||||u\r\nnot a row\r\nb||2||3||v\r\n" + Gbk("宝贝") + "||1||||u\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(ListFileTextWithRows(c.text, {Row(Gbk("宝贝"), "", "u", "1")}), c.expected);
+  }
 }
 
 }  // namespace

@@ -193,9 +193,14 @@ TEST_F(SaveSettingsTest, ReportsAFolderItCannotCreate) {
 
   settings_.SaveSettings();
 
-  EXPECT_THAT(Messages(), ElementsAre(ShownMessage{
-                              Gbk("配置保存失败：") + common::TextFromPath(files_.settings_file),
-                              Gbk("提示")}));
+  // The path, then why (GBK "（" … "）").
+  const auto messages = Messages();
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_TRUE(messages[0].text.starts_with(Gbk("配置保存失败：") +
+                                           common::TextFromPath(files_.settings_file) + Gbk("（")))
+      << messages[0].text;
+  EXPECT_TRUE(messages[0].text.ends_with(Gbk("）")));
+  EXPECT_EQ(messages[0].title, Gbk("提示"));
   EXPECT_EQ(settings_.Current(), Settings{});
   EXPECT_EQ(ReadFileBytes(files_.options_folder), "a file where the folder belongs");
 }
