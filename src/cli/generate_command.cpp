@@ -255,11 +255,8 @@ std::optional<run::Completion> Run(const GenerateArguments& arguments, const app
   });
 
   StopOnInterrupt interrupt([&](bool with_package) {
-    ui_thread.Invoke([&] {
-      prompts.Answers().SetNextQuestionAnswer(with_package ? app::QuestionAnswer::kYes
-                                                           : app::QuestionAnswer::kNo);
-    });
-    controller.StopRun();
+    controller.Stop(with_package ? run::StopAnswer::kWithPackage
+                                 : run::StopAnswer::kWithoutPackage);
   });
   if (!controller.StartRun()) return std::nullopt;
   started = true;

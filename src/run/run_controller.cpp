@@ -72,10 +72,18 @@ void RunController::StopRun() {
                     "\r\n\r\n点<取消>---不中止返回继续处理！"),
         common::Gbk("是否将已完成的宝贝生成数据包！"));
     // The workers go on while the box is open; the last may begin to finish.
-    if (answer == app::QuestionAnswer::kCancel || !state_.BeginStop()) return;
+    if (answer == app::QuestionAnswer::kCancel) return;
+    Stop(answer == app::QuestionAnswer::kYes ? StopAnswer::kWithPackage
+                                             : StopAnswer::kWithoutPackage);
+  });
+}
+
+void RunController::Stop(StopAnswer answer) {
+  environment_.ui_thread.Invoke([this, answer] {
+    if (!state_.BeginStop()) return;
     JoinWorkers();
     RunResults results = state_.TakeResults();
-    if (answer == app::QuestionAnswer::kYes) {
+    if (answer == StopAnswer::kWithPackage) {
       convert::ApplyHyperlinkMode(results.rows, options_, log_);
       WritePackage(results);
     } else {

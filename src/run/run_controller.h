@@ -35,6 +35,11 @@ namespace run {
 
 class RunControls;
 
+enum class StopAnswer {
+  kWithPackage,     // "是": the items done so far become the package
+  kWithoutPackage,  // "否"
+};
+
 // The most rows one run takes.
 inline constexpr int kMaxRunItems = 1000;
 
@@ -78,6 +83,9 @@ class RunController {
   // an answer that comes when the run has begun to finish has no effect. Any
   // thread; it runs on the window thread and returns when all is done.
   void StopRun();
+  // Ends the run as the stop question's Yes or No does, without asking. Any
+  // thread; it runs on the window thread and returns when all is done.
+  void Stop(StopAnswer answer);
   RunProgress Progress() const;
   // Waits until the progress satisfies `done`, at most `timeout`.
   RunProgress AwaitProgress(const std::function<bool(const RunProgress&)>& done,
