@@ -6,21 +6,21 @@
 
 namespace cli {
 
-void TerminalPrompts::ShowMessage(std::string_view text, std::string_view title) {
-  answers_.ShowMessage(text, title);
+void TerminalPrompts::ShowMessage(std::string_view text, std::string_view /*title*/) {
   std::fprintf(stderr, "itempack-cli: %s\n", common::GbkToUtf8(text).c_str());
 }
 
-app::QuestionAnswer TerminalPrompts::AskQuestion(std::string_view text, std::string_view title) {
-  return answers_.AskQuestion(text, title);
+app::QuestionAnswer TerminalPrompts::AskQuestion(std::string_view /*text*/,
+                                                 std::string_view /*title*/) {
+  return app::QuestionAnswer::kCancel;
 }
 
-std::optional<std::string> TerminalPrompts::AskSaveFile(const app::SaveFileRequest& request) {
-  return answers_.AskSaveFile(request);
+std::optional<std::string> TerminalPrompts::AskSaveFile(const app::SaveFileRequest& /*request*/) {
+  return std::nullopt;
 }
 
-std::optional<std::string> TerminalPrompts::AskOpenFile(const app::OpenFileRequest& request) {
-  return answers_.AskOpenFile(request);
+std::optional<std::string> TerminalPrompts::AskOpenFile(const app::OpenFileRequest& /*request*/) {
+  return std::nullopt;
 }
 
 }  // namespace cli
