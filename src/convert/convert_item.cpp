@@ -26,26 +26,6 @@
 namespace convert {
 namespace {
 
-// The window thread as the image steps reach it. They log a line just before
-// each image they fetch, so passing the gate there keeps a paused run from
-// starting an image. Once stopped, the line is dropped, as the image steps
-// drop theirs. Only the image steps' log is built on it: a log asks for no
-// results.
-class ImageLogThread final : public common::UiThread {
- public:
-  ImageLogThread(common::UiThread& window, const RunGate& gate) : window_(window), gate_(gate) {}
-
-  void Invoke(const std::function<void()>& fn) override {
-    if (gate_.Pass()) window_.Invoke(fn);
-  }
-  void ProcessPendingEvents() override { window_.ProcessPendingEvents(); }
-  bool IsWindowThread() const override { return window_.IsWindowThread(); }
-
- private:
-  common::UiThread& window_;
-  const RunGate& gate_;
-};
-
 // The lines of one item, each naming the worker and the row.
 class ItemLines {
  public:
@@ -154,17 +134,15 @@ ItemOutcome ConvertItem(WorkerContext& context, int row_number,
   ReadDescriptions(context.document, record);
   lines.Step("  成功获取 第：", "  个宝贝   描述信息！\r\n");
 
-  ImageLogThread image_thread(environment.ui_thread, environment.gate);
-  app::OperationLog image_log(image_thread, environment.log_control);
   std::string image_write_failure;
-  const ImageJob job{.log = image_log,
+  const ImageJob job{.log = log,
+                     .gate = environment.gate,
                      .image_folder = environment.image_folder,
                      .title = record.title,
                      .num_id = record.num_id,
                      .row_number = row_number,
                      .total_items = environment.total_items,
                      .worker_number = context.worker_number,
-                     .stop = environment.gate.StopToken(),
                      .write_failure = &image_write_failure};
   const app::Settings settings = environment.settings();
   DescriptionTexts texts =

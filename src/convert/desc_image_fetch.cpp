@@ -2,6 +2,7 @@
 
 #include "common/digest.h"
 #include "common/gbk_text.h"
+#include "convert/run_gate.h"
 #include "convert/sniff_image_type.h"
 #include "net/component_fetch.h"
 #include "net/fetch_page.h"
@@ -18,14 +19,16 @@ bool IsFailedImage(std::string_view bytes) {
          common::ContainsText(common::TextOfBytes(bytes), "404");
 }
 
-DescImageDownload FetchDescImage(std::string_view captured, const std::stop_token& stop) {
+DescImageDownload FetchDescImage(std::string_view captured, const RunGate& gate) {
   const std::string address = "http://" + common::ReplaceAll(captured, "amp;", "");
   const std::string name_start = common::ShortDigest(captured) + ".";
-  DescImageDownload download;
-  download.bytes = net::ComponentFetch(address, {.stop = stop});
+  DescImageDownload download{.bytes = {}, .name = {}, .failed = true};
+  if (!gate.Pass()) return download;
+  download.bytes = net::ComponentFetch(address, {.stop = gate.StopToken()});
   download.name = name_start + SniffImageType(download.bytes);
   if (download.name.size() > kLongestFirstTryName) {
-    download.bytes = net::FetchPage(address, {.stop = stop});
+    if (!gate.Pass()) return download;
+    download.bytes = net::FetchPage(address, {.stop = gate.StopToken()});
     download.name = name_start + SniffImageType(download.bytes);
   }
   download.failed = IsFailedImage(download.bytes);

@@ -1,10 +1,11 @@
 #pragma once
 
-#include <stop_token>
 #include <string>
 #include <string_view>
 
 namespace convert {
+
+class RunGate;
 
 // The transparent 1×1 GIF image servers send in place of a missing image.
 inline constexpr std::string_view kPlaceholderGif{
@@ -27,7 +28,8 @@ struct DescImageDownload {
 // captured as `captured`. The address fetched has every "amp;" removed; the
 // name is taken of the address as captured. ComponentFetch first; when the
 // type gives a name over 20 characters (no known type, or "tiff"), FetchPage
-// once more, and its bytes count.
-DescImageDownload FetchDescImage(std::string_view captured, const std::stop_token& stop);
+// once more, and its bytes count. Passes the gate before each request; a stop
+// ends the attempt as failed.
+DescImageDownload FetchDescImage(std::string_view captured, const RunGate& gate);
 
 }  // namespace convert

@@ -12,6 +12,7 @@
 #include "convert/image_file.h"
 #include "convert/image_job.h"
 #include "convert/image_names.h"
+#include "convert/run_gate.h"
 #include "parse/regex_object.h"
 
 namespace convert {
@@ -76,7 +77,7 @@ std::string DownloadDescImages(DescImageKind kind, std::string_view text,
   pattern.Create(rule.pattern);
   const int count = pattern.Search(text);
   std::string result(text);
-  if (count <= 0 || job.stop.stop_requested()) return result;
+  if (count <= 0 || job.gate.StopRequested()) return result;
   // The matches are fixed now; rewriting the text does not change them.
   std::vector<std::string> addresses;
   for (int k = 1; k <= count; ++k) addresses.push_back(pattern.GroupText(k, 1));
@@ -85,7 +86,8 @@ std::string DownloadDescImages(DescImageKind kind, std::string_view text,
   std::error_code ignored;
   std::filesystem::create_directory(common::PathFromText(folder), ignored);
 
-  for (int k = 1; k <= count && !job.stop.stop_requested(); ++k) {
+  for (int k = 1; k <= count; ++k) {
+    if (!job.gate.Pass()) break;
     const std::string& captured = addresses[static_cast<std::size_t>(k - 1)];
     if (settings.desc_image_mode == app::DescImageMode::kMarketOnly &&
         !common::ContainsText(captured, "taobao")) {
@@ -93,18 +95,18 @@ std::string DownloadDescImages(DescImageKind kind, std::string_view text,
       continue;
     }
     LogLine(job, kGetLine, k, count);
-    DescImageDownload download = FetchDescImage(captured, job.stop);
+    DescImageDownload download = FetchDescImage(captured, job.gate);
     if (download.failed && settings.desc_image_failure == app::ImageFailure::kRetry &&
-        !job.stop.stop_requested()) {
+        job.gate.Pass()) {
       LogLine(job, kRetryLine, k, count);
-      download = FetchDescImage(captured, job.stop);
-      if (download.failed && !job.stop.stop_requested()) {
+      download = FetchDescImage(captured, job.gate);
+      if (download.failed && !job.gate.StopRequested()) {
         result = ReplaceAddress(result, captured, "");
         if (kind == DescImageKind::kBackground) LogLine(job, kRetryFailedLine, k, count);
         continue;
       }
     }
-    if (job.stop.stop_requested()) break;
+    if (job.gate.StopRequested()) break;
     if (!download.failed) {
       const std::string path = JoinPathText(folder, download.name);
       result = ReplaceAddress(result, captured, rule.file_url ? FileUrl(path) : path);

@@ -28,7 +28,9 @@ enum class DescImageKind {
 // by its local file: a file URL, or the bare path in the mobile description.
 // settings.desc_image_mode kMarketOnly skips addresses without "taobao"; a failed image
 // is kept, cut out, or tried once more and then cut out, as
-// settings.desc_image_failure says. Uses `pattern` for the search.
+// settings.desc_image_failure says. Uses `pattern` for the search. Passes
+// the job's gate before each image and each request; once stopped, returns the
+// text as rewritten so far.
 std::string DownloadDescImages(DescImageKind kind, std::string_view text,
                                const app::Settings& settings, parse::RegexObject& pattern,
                                const ImageJob& job);

@@ -9,6 +9,7 @@
 #include "convert/image_job.h"
 #include "convert/image_names.h"
 #include "convert/live_options.h"
+#include "convert/run_gate.h"
 #include "net/fetch_page.h"
 #include "parse/xml_document.h"
 
@@ -48,19 +49,20 @@ std::string DownloadGroup(const parse::XmlDocument& answer, const ImageJob& job,
                           const ImageGroup& group, const PictureEntry& entry,
                           StampSequence& stamps) {
   std::string picture;
-  if (job.stop.stop_requested()) return picture;
+  if (!job.gate.Pass()) return picture;
   job.log.AppendLogLine(ItemLine("开始下载", job, group));
   const int count = answer.CountAt(group.list_path).count;
   for (int k = 1; k <= count; ++k) {
-    if (job.stop.stop_requested()) return picture;
+    if (!job.gate.Pass()) return picture;
     job.log.AppendLogLine(ImageLine(k, count, group));
     const std::string digest = common::Md5Hex(stamps.Next() + job.title + job.num_id);
     picture += entry(digest, k);
     const std::string bytes =
-        net::FetchPage(ImageText(answer, group, k, "url"), {.stop = job.stop});
-    if (job.stop.stop_requested()) return picture;
+        net::FetchPage(ImageText(answer, group, k, "url"), {.stop = job.gate.StopToken()});
+    if (job.gate.StopRequested()) return picture;
     WriteImageFile(job, JoinPathText(job.image_folder, digest + ".tbi"), bytes);
   }
+  if (job.gate.StopRequested()) return picture;
   job.log.AppendLogLine(ItemLine("下载完毕", job, group));
   return picture;
 }

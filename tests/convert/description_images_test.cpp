@@ -333,10 +333,9 @@ TEST_F(DescriptionImagesTest, StopEndsTheDownloadsAndWritesNothing) {
                                .desc_image_failure = app::ImageFailure::kRetry};
   {
     SCOPED_TRACE("stopped before the first image");
-    ImageJob job = Job(NewImageFolder("before"), Gbk(kTitle));
-    std::stop_source stop;
-    stop.request_stop();
-    job.stop = stop.get_token();
+    RunGate stopped;
+    stopped.Stop();
+    const ImageJob job = Job(NewImageFolder("before"), Gbk(kTitle), stopped);
     const std::string log_before = LogText();
     parse::RegexObject pattern;
     EXPECT_EQ(DownloadDescImages(kImgTag, text, settings, pattern, job), text);
@@ -346,16 +345,15 @@ TEST_F(DescriptionImagesTest, StopEndsTheDownloadsAndWritesNothing) {
   {
     // The held image's empty answer would be fetched again and retried, were it not stopped.
     SCOPED_TRACE("stopped while an image is on its way");
-    ImageJob job = Job(NewImageFolder("during"), Gbk(kTitle));
-    std::stop_source stop;
-    job.stop = stop.get_token();
+    RunGate gate;
+    const ImageJob job = Job(NewImageFolder("during"), Gbk(kTitle), gate);
     const std::string log_before = LogText();
     std::jthread worker([&] {
       parse::RegexObject pattern;
       DownloadDescImages(kImgTag, text, settings, pattern, job);
     });
     WaitForHeldRequest();
-    stop.request_stop();
+    gate.Stop();
     worker.join();
     const auto recorded = TakeRecorded();
     ASSERT_EQ(recorded.size(), 1u);

@@ -1,6 +1,7 @@
 #include "images_fixture.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "common/encoding.h"
 #include "market/image_routes.h"
@@ -37,7 +38,12 @@ std::string ImagesTest::NewImageFolder(std::string_view name) const {
 }
 
 ImageJob ImagesTest::Job(std::string image_folder, std::string title) {
+  return Job(std::move(image_folder), std::move(title), gate_);
+}
+
+ImageJob ImagesTest::Job(std::string image_folder, std::string title, const RunGate& gate) {
   return ImageJob{.log = log_,
+                  .gate = gate,
                   .image_folder = std::move(image_folder),
                   .title = std::move(title),
                   .num_id = "522374163451",

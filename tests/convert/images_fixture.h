@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "convert/image_job.h"
+#include "convert/run_gate.h"
 #include "convert/stamp_sequence.h"
 #include "convert_fixture.h"
 #include "market/server.h"
@@ -31,8 +32,9 @@ class ImagesTest : public ConvertTest {
 
   // A new, empty image folder (GBK text) below the temp folder.
   std::string NewImageFolder(std::string_view name) const;
-  // Worker 3 converting row 2 of 7.
+  // Worker 3 converting row 2 of 7, behind `gate` (else the fixture's open gate).
   ImageJob Job(std::string image_folder, std::string title);
+  ImageJob Job(std::string image_folder, std::string title, const RunGate& gate);
 
   std::vector<market::Request> TakeRecorded();
   // Returns once the first request for kHeldImagePath has arrived.
@@ -41,6 +43,7 @@ class ImagesTest : public ConvertTest {
   market::Server market_;
   app::TempFolder temp_;
   StampSequence stamps_;
+  RunGate gate_;
   std::atomic<int> flaky_requests_{0};
 
  private:

@@ -155,10 +155,9 @@ TEST_F(MainImagesTest, StopEndsTheDownloadsAndWritesNothing) {
 
   {
     SCOPED_TRACE("stopped before the first image");
-    ImageJob job = Job(NewImageFolder("before"), kTitle);
-    std::stop_source stop;
-    stop.request_stop();
-    job.stop = stop.get_token();
+    RunGate stopped;
+    stopped.Stop();
+    const ImageJob job = Job(NewImageFolder("before"), kTitle, stopped);
     const std::string log_before = LogText();
     EXPECT_EQ(DownloadMainImages(answer, job, app::PackageFormat::k5X, stamps_), "");
     EXPECT_EQ(DownloadSalesAttributeImages(answer, job, options_, stamps_), "");
@@ -168,12 +167,11 @@ TEST_F(MainImagesTest, StopEndsTheDownloadsAndWritesNothing) {
   }
   {
     SCOPED_TRACE("stopped while an image is on its way");
-    ImageJob job = Job(NewImageFolder("during"), kTitle);
-    std::stop_source stop;
-    job.stop = stop.get_token();
+    RunGate gate;
+    const ImageJob job = Job(NewImageFolder("during"), kTitle, gate);
     std::jthread worker([&] { DownloadMainImages(answer, job, app::PackageFormat::k5X, stamps_); });
     WaitForHeldRequest();
-    stop.request_stop();
+    gate.Stop();
     worker.join();
     const auto recorded = TakeRecorded();
     ASSERT_EQ(recorded.size(), 1u);
