@@ -1,6 +1,7 @@
 #include "convert/convert_item.h"
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -78,29 +79,42 @@ bool IsErrorAnswer(const parse::XmlDocument& document) {
   return !document.TextAt("@1/msg").empty();
 }
 
-// Asks for the item with the pair under the cursor and loads the answer.
-// False when the run was stopped before or during the request.
+// Asks for the item with the pair under the cursor and loads the answer; keeps
+// why the request failed in `failure`. False when the run was stopped before
+// or during the request.
 bool RequestItem(WorkerContext& context, const std::string& item_id,
-                 const ConvertEnvironment& environment) {
+                 const ConvertEnvironment& environment, net::FetchFailure& failure) {
   if (!environment.gate.Pass()) return false;
   // Without a pair nothing can be asked: the empty answer fails the item.
   if (environment.credentials.empty()) {
     context.document.Load({});
+    failure = {};
     return true;
   }
   const app::Credential& pair =
       environment.credentials[static_cast<std::size_t>(context.credential_cursor - 1)];
-  const std::string answer = net::ItemApiClient(item_id, pair.key, pair.secret, environment.hosts,
-                                                environment.gate.StopToken());
+  net::FetchResult answer = net::ItemApiResult(item_id, pair.key, pair.secret, environment.hosts,
+                                               environment.gate.StopToken());
   if (environment.gate.StopRequested()) return false;
-  context.document.Load(answer);
+  context.document.Load(answer.body);
+  failure = std::move(answer.failure);
   return true;
 }
 
+// Why an item without a title failed: what its answer says, or why no answer
+// came. An error status with a readable error answer says more as the answer.
+ItemFailure WhyNoRow(const parse::XmlDocument& answer, const net::FetchFailure& request_failure) {
+  if (std::optional<ItemFailure> failure = AnswerFailure(answer)) return std::move(*failure);
+  if (request_failure.kind != net::FetchFailureKind::kNone) return NetworkFailure(request_failure);
+  return NoTitleFailure();
+}
+
+ItemResult Abandoned() { return {.outcome = ItemOutcome::kAbandoned, .failure = StoppedFailure()}; }
+
 }  // namespace
 
-ItemOutcome ConvertItem(WorkerContext& context, int row_number,
-                        const ConvertEnvironment& environment) {
+ItemResult ConvertItem(WorkerContext& context, int row_number,
+                       const ConvertEnvironment& environment) {
   const int pairs = static_cast<int>(environment.credentials.size());
   AdvanceCursor(context, pairs);
   context.last_row_number = row_number;
@@ -110,12 +124,13 @@ ItemOutcome ConvertItem(WorkerContext& context, int row_number,
   const std::string item_id = environment.item_list.CellText(row, app::kIdColumn);
   lines.Started(environment.item_list.CellText(row, app::kNameColumn));
 
-  if (!RequestItem(context, item_id, environment)) return ItemOutcome::kAbandoned;
+  net::FetchFailure request_failure;
+  if (!RequestItem(context, item_id, environment, request_failure)) return Abandoned();
   // The first retry takes the pair after the one that failed; after one retry
   // per pair the item goes on with the answer it has.
   for (int tries = 1; IsErrorAnswer(context.document); ++tries) {
     AdvanceCursor(context, pairs);
-    if (!RequestItem(context, item_id, environment)) return ItemOutcome::kAbandoned;
+    if (!RequestItem(context, item_id, environment, request_failure)) return Abandoned();
     lines.Retrying();
     if (tries >= pairs) {
       context.credential_cursor = 0;
@@ -152,24 +167,26 @@ ItemOutcome ConvertItem(WorkerContext& context, int row_number,
   record.wireless_desc = std::move(texts.wireless_desc);
   record.picture = DownloadMainImages(context.document, job, settings.package_format);
   record.picture += DownloadSalesAttributeImages(context.document, job, environment.options);
-  if (environment.gate.StopRequested()) return ItemOutcome::kAbandoned;
+  if (environment.gate.StopRequested()) return Abandoned();
   if (!image_write_failure.empty()) {
     lines.ImageNotWritten(image_write_failure);
-    return ItemOutcome::kFailed;
+    return {.outcome = ItemOutcome::kFailed,
+            .failure = ImageNotWrittenFailure(image_write_failure)};
   }
 
-  ItemOutcome outcome = ItemOutcome::kFailed;
-  if (!record.title.empty()) {
-    const app::PackageFormat package_format = environment.settings().package_format;
-    if (!environment.rows.AppendRow(BuildPackageRow(record, package_format, environment.mall_host),
-                                    row_number)) {
-      return ItemOutcome::kAbandoned;
-    }
-    environment.item_list.SelectRow(row);
-    outcome = ItemOutcome::kSucceeded;
+  if (record.title.empty()) {
+    lines.Done();
+    return {.outcome = ItemOutcome::kFailed,
+            .failure = WhyNoRow(context.document, request_failure)};
   }
+  const app::PackageFormat package_format = environment.settings().package_format;
+  if (!environment.rows.AppendRow(BuildPackageRow(record, package_format, environment.mall_host),
+                                  row_number)) {
+    return Abandoned();
+  }
+  environment.item_list.SelectRow(row);
   lines.Done();
-  return outcome;
+  return {.outcome = ItemOutcome::kSucceeded, .failure = {}};
 }
 
 }  // namespace convert

@@ -5,6 +5,7 @@
 
 #include "app/credential_list.h"
 #include "app/settings.h"
+#include "convert/item_failure.h"
 #include "net/item_api_client.h"
 
 namespace common {
@@ -45,6 +46,13 @@ enum class ItemOutcome {
   kAbandoned,  // a stop ended it first
 };
 
+struct ItemResult {
+  ItemOutcome outcome = ItemOutcome::kFailed;
+  // Why, unless it succeeded: kStopped when abandoned; when failed, an image
+  // not written, else what the last item answer or request says, else kNoTitle.
+  ItemFailure failure{};
+};
+
 // Converts the item of list row `row_number` (from 1): asks the item service
 // with the worker's next credential pair, retrying with the following pairs
 // while the answer is an error answer (at most once per pair), reads and
@@ -54,7 +62,7 @@ enum class ItemOutcome {
 // abandons the item: nothing more of it is logged, appended or selected. An
 // image file that could not be written fails the item: its row would name a
 // picture that is not there.
-ItemOutcome ConvertItem(WorkerContext& context, int row_number,
-                        const ConvertEnvironment& environment);
+ItemResult ConvertItem(WorkerContext& context, int row_number,
+                       const ConvertEnvironment& environment);
 
 }  // namespace convert

@@ -195,7 +195,8 @@ void RunController::RunWorker(int worker_number) {
     while (state_.Gate().Pass()) {
       const std::optional<int> row_number = state_.ClaimRow();
       if (!row_number) break;
-      const convert::ItemOutcome outcome = convert::ConvertItem(context, *row_number, *conversion_);
+      const convert::ItemOutcome outcome =
+          convert::ConvertItem(context, *row_number, *conversion_).outcome;
       state_.CountConverted(outcome == convert::ItemOutcome::kFailed);
     }
     if (state_.LeaveLoop()) FinishRun(worker_number, context.last_row_number);

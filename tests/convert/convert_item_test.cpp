@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <condition_variable>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -277,8 +278,10 @@ TEST_F(ConvertItemTest, AsksThenFetchesDescriptionMainAndSalesAttributeImagesInO
   ui_thread_.Invoke([this] { list_control_.SelectRow(0); });
   WorkerContext context(kWorker);
 
-  ConvertItem(context, 2, Environment(2));
+  const ItemResult result = ConvertItem(context, 2, Environment(2));
 
+  EXPECT_EQ(result.outcome, ItemOutcome::kSucceeded);
+  EXPECT_EQ(result.failure, ItemFailure{});
   // The description's images in the order they stand, then the mobile one's.
   std::vector<std::string> expected = {
       market::kGatewayPath, "/img/imgextra/taobao/i1/522380265102_d1.jpg",
@@ -364,15 +367,93 @@ TEST_F(ConvertItemTest, StopAbandonsTheItemAtOnce) {
     gate_.Reset();
     WorkerContext context(kWorker);
     const ConvertEnvironment environment = Environment(1);
-    std::jthread worker([&] { ConvertItem(context, 1, environment); });
+    ItemResult result;
+    std::jthread worker([&] { result = ConvertItem(context, 1, environment); });
 
     held.AwaitArrival();
     gate_.Stop();
     worker.join();
 
+    EXPECT_EQ(result.outcome, ItemOutcome::kAbandoned);
+    EXPECT_EQ(result.failure.kind, ItemFailureKind::kStopped);
     EXPECT_TRUE(rows_.Rows().empty());
     EXPECT_TRUE(Selected().empty());
     EXPECT_FALSE(common::ContainsText(LogText(), Gbk("下载完成")));
+  }
+}
+
+TEST_F(ConvertItemTest, AFailedItemSaysWhy) {
+  market::Server closed;
+  ASSERT_TRUE(closed.Start());
+  const std::string closed_host = "127.0.0.1:" + std::to_string(closed.Port());
+  closed.Stop();
+  market::CatalogItem untitled = *market::FindCatalogItem(kKnownItem);
+  untitled.title = "amp;";
+  const std::string missing_folder = common::TextFromPath(temp_.Path() / "no-such-folder");
+  struct Case {
+    const char* name;
+    std::function<void()> arrange;  // the credentials and the item service's answers
+    const char* item_id;
+    bool gateway_closed;
+    bool image_folder_missing;
+    ItemFailureKind kind;
+    std::string text;  // GBK; the whole text, or how it starts for an image not written
+  };
+  const Case cases[] = {
+      {"every pair refused", [this] { UseItemService({KeyBehaviour::kFails}); }, kKnownItem, false,
+       false, ItemFailureKind::kServiceRefused,
+       Gbk("商品服务拒绝：15 Remote service error (isp.remote-service-unavailable "
+           "服务暂时不可用)")},
+      {"refusal without a sub message",
+       [this] {
+         UseItemService({KeyBehaviour::kAnswers});
+         credentials_.front().secret = std::string(32, 'b');
+       },
+       kKnownItem, false, false, ItemFailureKind::kServiceRefused,
+       Gbk("商品服务拒绝：25 Invalid signature (isv.invalid-signature)")},
+      {"unknown item", [this] { UseItemService({KeyBehaviour::kAnswers}); }, kUnknownItem, false,
+       false, ItemFailureKind::kItemGone,
+       Gbk("宝贝已不存在：15 Remote service error (isv.item-get-service-error:ITEM_NOT_FOUND "
+           "宝贝不存在)")},
+      {"an item answer without its item",
+       [this] {
+         credentials_ = {{market::kGatewayKey, market::kGatewaySecret}};
+         market_.Route(market::kGatewayPath, [](const market::Request&) {
+           return market::Response::Ok(
+               R"(<?xml version="1.0" encoding="utf-8" ?><item_get_response></item_get_response>)",
+               "text/xml;charset=UTF-8");
+         });
+       },
+       kKnownItem, false, false, ItemFailureKind::kItemGone, Gbk("宝贝已不存在：回答中没有宝贝")},
+      {"gateway refuses the connection", [this] { UseItemService({KeyBehaviour::kAnswers}); },
+       kKnownItem, true, false, ItemFailureKind::kNetwork,
+       Gbk("网络错误：connection refused by ") + closed_host},
+      {"no title after clean-up", [&] { ServeItem(untitled); }, kKnownItem, false, false,
+       ItemFailureKind::kNoTitle, Gbk("宝贝标题清理后为空")},
+      {"image file not written", [this] { UseItemService({KeyBehaviour::kAnswers}); }, kKnownItem,
+       false, true, ItemFailureKind::kImageNotWritten, Gbk("图片保存失败：") + missing_folder},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    credentials_.clear();
+    c.arrange();
+    item_list_.ClearList();
+    AddRow(c.item_id);
+    ConvertEnvironment environment = Environment(1);
+    if (c.gateway_closed) environment.hosts.gateway_host = closed_host;
+    if (c.image_folder_missing) environment.image_folder = missing_folder;
+    WorkerContext context(kWorker);
+
+    const ItemResult result = ConvertItem(context, 1, environment);
+
+    EXPECT_EQ(result.outcome, ItemOutcome::kFailed);
+    EXPECT_EQ(result.failure.kind, c.kind);
+    if (c.image_folder_missing) {
+      EXPECT_TRUE(result.failure.text.starts_with(c.text)) << result.failure.text;
+    } else {
+      EXPECT_EQ(result.failure.text, c.text);
+    }
+    EXPECT_TRUE(rows_.Rows().empty());
   }
 }
 

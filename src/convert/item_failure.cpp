@@ -1,0 +1,68 @@
+#include "convert/item_failure.h"
+
+#include <string_view>
+
+#include "common/encoding.h"
+#include "common/gbk_text.h"
+#include "net/fetch_result.h"
+#include "parse/xml_document.h"
+
+namespace convert {
+namespace {
+
+// The sub codes the open platform gives for an item that was deleted or never
+// was, whatever the main code (often 15 "Remote service error").
+constexpr std::string_view kGoneSubCodes[] = {"ITEM_NOT_FOUND", "item-not-exist", "item-is-delete"};
+
+// "code msg (sub_code sub_msg)", the parts the answer has.
+std::string ErrorDetail(const parse::XmlDocument& answer) {
+  std::string detail = answer.TextAt("@1/code") + " " + answer.TextAt("@1/msg");
+  const std::string sub_code = answer.TextAt("@1/sub_code");
+  const std::string sub_msg = answer.TextAt("@1/sub_msg");
+  if (!sub_code.empty() || !sub_msg.empty()) {
+    detail += " (" + sub_code + (sub_code.empty() || sub_msg.empty() ? "" : " ") + sub_msg + ")";
+  }
+  return detail;
+}
+
+bool NamesAGoneItem(std::string_view sub_code) {
+  for (const std::string_view gone : kGoneSubCodes) {
+    if (common::ContainsTextIgnoreCase(sub_code, gone)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+std::optional<ItemFailure> AnswerFailure(const parse::XmlDocument& answer) {
+  // The same test the retries use: an error answer carries a "msg" under its root.
+  if (!answer.TextAt("@1/msg").empty()) {
+    if (NamesAGoneItem(answer.TextAt("@1/sub_code"))) {
+      return ItemFailure{ItemFailureKind::kItemGone,
+                         common::Gbk("宝贝已不存在：") + ErrorDetail(answer)};
+    }
+    return ItemFailure{ItemFailureKind::kServiceRefused,
+                       common::Gbk("商品服务拒绝：") + ErrorDetail(answer)};
+  }
+  if (answer.NodeAt("item_get_response") != nullptr &&
+      answer.NodeAt("item_get_response/item") == nullptr) {
+    return ItemFailure{ItemFailureKind::kItemGone, common::Gbk("宝贝已不存在：回答中没有宝贝")};
+  }
+  return std::nullopt;
+}
+
+ItemFailure NetworkFailure(const net::FetchFailure& failure) {
+  return {ItemFailureKind::kNetwork, common::Gbk("网络错误：") + failure.text};
+}
+
+ItemFailure NoTitleFailure() {
+  return {ItemFailureKind::kNoTitle, common::Gbk("宝贝标题清理后为空")};
+}
+
+ItemFailure ImageNotWrittenFailure(const std::string& write_failure) {
+  return {ItemFailureKind::kImageNotWritten, common::Gbk("图片保存失败：") + write_failure};
+}
+
+ItemFailure StoppedFailure() { return {ItemFailureKind::kStopped, common::Gbk("已停止")}; }
+
+}  // namespace convert

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace net {
+struct FetchFailure;
+}
+
+namespace parse {
+class XmlDocument;
+}
+
+namespace convert {
+
+// Why an item was not converted.
+enum class ItemFailureKind {
+  kNone,
+  kServiceRefused,   // the item service sent an error answer
+  kItemGone,         // the item service says the item does not exist
+  kNetwork,          // the item request brought no answer
+  kNoTitle,          // the answer's title is empty after clean-up
+  kImageNotWritten,  // one of the item's image files could not be written
+  kStopped,          // a stop ended the item first
+};
+
+struct ItemFailure {
+  ItemFailureKind kind = ItemFailureKind::kNone;
+  std::string text;  // GBK, one line for the seller; empty with kNone
+
+  bool operator==(const ItemFailure&) const = default;
+};
+
+// The failure an answer of the item service stands for: an error answer
+// (code, msg and, when given, sub_code and sub_msg), or an item answer without
+// its item. None for an answer that holds an item, or that is no answer at all.
+std::optional<ItemFailure> AnswerFailure(const parse::XmlDocument& answer);
+
+ItemFailure NetworkFailure(const net::FetchFailure& failure);
+ItemFailure NoTitleFailure();
+ItemFailure ImageNotWrittenFailure(const std::string& write_failure);
+ItemFailure StoppedFailure();
+
+}  // namespace convert
