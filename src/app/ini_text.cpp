@@ -14,30 +14,18 @@ std::string_view TrimBlanks(std::string_view text) {
   return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
 }
 
-std::size_t CharacterLength(std::string_view text, std::size_t at) {
-  return common::IsLeadByte(static_cast<unsigned char>(text[at])) && at + 1 < text.size() ? 2 : 1;
-}
-
 // A "]" can be the second byte of a GBK character; only one that starts a
 // character closes the section name.
 std::size_t LastClosingBracket(std::string_view text) {
   std::size_t found = std::string_view::npos;
-  for (std::size_t at = 0; at < text.size(); at += CharacterLength(text, at)) {
+  for (std::size_t at = 0; at < text.size(); at += common::CharacterLength(text, at)) {
     if (text[at] == ']') found = at;
   }
   return found;
 }
 
-// The longest start of the value that fits the read limit without splitting a
-// double-byte character.
 std::string_view CapValue(std::string_view value) {
-  if (value.size() <= kMaxIniValueBytes) return value;
-  std::size_t end = 0;
-  for (;;) {
-    const std::size_t next = end + CharacterLength(value, end);
-    if (next > kMaxIniValueBytes) return value.substr(0, end);
-    end = next;
-  }
+  return common::PrefixWithin(value, kMaxIniValueBytes);
 }
 
 bool NamesMatch(std::string_view a, std::string_view b) {

@@ -10,24 +10,7 @@
 #include "common/ui_thread.h"
 
 namespace app {
-namespace {
-
-// ASCII letters in lower case. Both bytes of a double-byte character stay as
-// they are: a trail byte may have a letter's value.
-std::string FoldAsciiCase(std::string_view text) {
-  std::string folded(text);
-  for (std::size_t i = 0; i < folded.size(); ++i) {
-    const auto byte = static_cast<unsigned char>(folded[i]);
-    if (common::IsLeadByte(byte) && i + 1 < folded.size()) {
-      ++i;
-    } else if (byte >= 'A' && byte <= 'Z') {
-      folded[i] = static_cast<char>(byte - 'A' + 'a');
-    }
-  }
-  return folded;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 ItemList::ItemList(common::UiThread& ui_thread, ItemListControl& list, LabelControl& count_label)
     : ui_thread_(ui_thread), list_(list), count_label_(count_label) {}
@@ -79,11 +62,11 @@ void ItemList::DeleteSelectedRows() {
     // name is selected. One pass over the list instead of one per name.
     std::unordered_map<std::string, int> pending;
     for (const int row : list_.SelectedRows()) {
-      ++pending[FoldAsciiCase(list_.Cell(row, kNameColumn))];
+      ++pending[common::FoldAsciiCase(list_.Cell(row, kNameColumn))];
     }
     std::vector<int> doomed;
     for (int row = 0; row < list_.RowCount() && !pending.empty(); ++row) {
-      const auto name = pending.find(FoldAsciiCase(list_.Cell(row, kNameColumn)));
+      const auto name = pending.find(common::FoldAsciiCase(list_.Cell(row, kNameColumn)));
       if (name == pending.end()) continue;
       doomed.push_back(row);
       if (--name->second == 0) pending.erase(name);

@@ -22,10 +22,6 @@ class BoundaryCursor {
     return position_;
   }
 
-  static std::size_t CharacterLength(std::string_view text, std::size_t at) {
-    return IsLeadByte(static_cast<unsigned char>(text[at])) && at + 1 < text.size() ? 2 : 1;
-  }
-
  private:
   std::string_view text_;
   std::size_t position_;
@@ -46,7 +42,7 @@ char UpperAscii(char byte) {
 bool EqualsIgnoreCase(std::string_view candidate, std::string_view needle) {
   std::size_t i = 0;
   while (i < needle.size()) {
-    if (BoundaryCursor::CharacterLength(needle, i) == 2) {
+    if (CharacterLength(needle, i) == 2) {
       if (candidate[i] != needle[i] || candidate[i + 1] != needle[i + 1]) return false;
       i += 2;
     } else {
@@ -82,7 +78,7 @@ bool IsSpaceAt(std::string_view text, std::size_t at, std::size_t length) {
 std::size_t LeadingSpaceLength(std::string_view text) {
   std::size_t at = 0;
   while (at < text.size()) {
-    const std::size_t length = BoundaryCursor::CharacterLength(text, at);
+    const std::size_t length = CharacterLength(text, at);
     if (!IsSpaceAt(text, at, length)) break;
     at += length;
   }
@@ -165,7 +161,7 @@ std::string_view Trim(std::string_view text) {
   if (text.empty() || (text.back() != ' ' && text.back() != kIdeographicSpace[0])) return text;
   std::size_t content_end = 0;
   for (std::size_t at = 0; at < text.size();) {
-    const std::size_t length = BoundaryCursor::CharacterLength(text, at);
+    const std::size_t length = CharacterLength(text, at);
     at += length;
     if (!IsSpaceAt(text, at - length, length)) content_end = at;
   }
@@ -231,5 +227,20 @@ std::string TextAfterLast(std::string_view source, std::string_view marker) {
 }
 
 std::string_view TextOfBytes(std::string_view bytes) { return bytes.substr(0, bytes.find('\0')); }
+
+std::string_view PrefixWithin(std::string_view text, std::size_t limit) {
+  if (text.size() <= limit) return text;
+  std::size_t end = 0;
+  for (std::size_t next = 0; next <= limit; next += CharacterLength(text, next)) end = next;
+  return text.substr(0, end);
+}
+
+std::string FoldAsciiCase(std::string_view text) {
+  std::string folded(text);
+  for (std::size_t at = 0; at < folded.size(); at += CharacterLength(folded, at)) {
+    folded[at] = FoldAscii(folded[at]);
+  }
+  return folded;
+}
 
 }  // namespace common

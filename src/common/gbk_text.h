@@ -16,6 +16,20 @@ inline constexpr std::size_t kNotFound = std::string_view::npos;
 // A byte in 0x81..0xFE starts a double-byte character (when a byte follows it).
 constexpr bool IsLeadByte(unsigned char byte) { return byte >= 0x81 && byte <= 0xFE; }
 
+// Bytes taken by the character that starts at `at` (inside the text): a lead
+// byte takes the byte after it along, so that byte is never read on its own.
+constexpr std::size_t CharacterLength(std::string_view text, std::size_t at) {
+  return IsLeadByte(static_cast<unsigned char>(text[at])) && at + 1 < text.size() ? 2 : 1;
+}
+
+// The longest start of the text of at most `limit` bytes that ends between
+// characters.
+std::string_view PrefixWithin(std::string_view text, std::size_t limit);
+
+// ASCII letters in lower case. Both bytes of a double-byte character stay as
+// they are: a second byte may have a letter's value.
+std::string FoldAsciiCase(std::string_view text);
+
 // First occurrence of needle at or after `from` (a character start), or kNotFound.
 // An empty needle is found at `from` when `from` is inside the text.
 std::size_t FindText(std::string_view text, std::string_view needle, std::size_t from = 0);

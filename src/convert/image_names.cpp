@@ -24,17 +24,15 @@ constexpr std::size_t kDoubleByteCost = 3;
 std::string DescImageFolder(std::string_view title) {
   std::string folder;
   std::size_t cost = 0;
-  for (std::size_t i = 0; i < title.size(); ++i) {
-    const auto byte = static_cast<unsigned char>(title[i]);
-    if (common::IsLeadByte(byte) && i + 1 < title.size()) {
+  for (std::size_t at = 0; at < title.size(); at += common::CharacterLength(title, at)) {
+    if (common::CharacterLength(title, at) == 2) {
       if (cost + kDoubleByteCost > kNameBudget) break;
       cost += kDoubleByteCost;
-      folder.append(title.substr(i, 2));
-      ++i;
-    } else if (!IsLeftOutOfFolderName(byte)) {
+      folder.append(title.substr(at, 2));
+    } else if (!IsLeftOutOfFolderName(static_cast<unsigned char>(title[at]))) {
       if (cost + 1 > kNameBudget) break;
       ++cost;
-      folder += title[i];
+      folder += title[at];
     }
   }
   if (folder.empty()) return common::Gbk("无标题");

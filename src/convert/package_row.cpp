@@ -19,9 +19,7 @@ bool NeedsQuotes(std::string_view text) {
 // first, as its own and so hide the placeholder.
 bool EndsInHalfCharacter(std::string_view text) {
   std::size_t at = 0;
-  while (at + 1 < text.size()) {
-    at += common::IsLeadByte(static_cast<unsigned char>(text[at])) ? 2 : 1;
-  }
+  while (at + 1 < text.size()) at += common::CharacterLength(text, at);
   return at + 1 == text.size() && common::IsLeadByte(static_cast<unsigned char>(text[at]));
 }
 

@@ -85,15 +85,7 @@ SkuTexts ReadSkus(const parse::XmlDocument& document) {
 std::string_view TailOf(std::string_view piece) {
   const std::size_t colon = common::FindLastText(piece, ":");
   if (colon == common::kNotFound) return {};
-  const std::string_view tail = piece.substr(colon);
-  std::size_t end = 0;
-  while (end < tail.size()) {
-    const std::size_t length =
-        common::IsLeadByte(static_cast<unsigned char>(tail[end])) && end + 1 < tail.size() ? 2 : 1;
-    if (end + length > kTailLimit) break;
-    end += length;
-  }
-  return tail.substr(0, end);
+  return common::PrefixWithin(piece.substr(colon), kTailLimit);
 }
 
 // The piece before its second ":"; empty with fewer than two.

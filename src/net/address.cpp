@@ -1,7 +1,5 @@
 #include "net/address.h"
 
-#include <algorithm>
-#include <cctype>
 #include <cstdint>
 #include <limits>
 
@@ -27,11 +25,7 @@ std::string HostOf(std::string_view address, bool keep_port) {
   if (!keep_port) {
     host = host.substr(0, common::FindText(host, ":"));
   }
-  std::string lower(host);
-  std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) {
-    return c < 0x80 ? static_cast<char>(std::tolower(c)) : static_cast<char>(c);
-  });
-  return lower;
+  return common::FoldAsciiCase(host);
 }
 
 int PortOf(std::string_view address) {

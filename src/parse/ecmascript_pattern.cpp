@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-#include "parse/character_length.h"
+#include "common/gbk_text.h"
 
 namespace parse {
 namespace {
@@ -30,7 +30,7 @@ void AppendDoubleByte(std::string& out, std::string_view character, bool in_clas
 // The escape at `at` (the byte after the backslash); returns the bytes used.
 std::size_t AppendEscape(std::string& out, std::string_view pattern, std::size_t at,
                          bool in_class) {
-  const std::size_t length = CharacterLength(pattern, at);
+  const std::size_t length = common::CharacterLength(pattern, at);
   if (length == 2) {
     AppendDoubleByte(out, pattern.substr(at, 2), in_class);
     return 2;
@@ -58,7 +58,7 @@ std::string ToBoostPattern(std::string_view pattern) {
   out.reserve(pattern.size() + pattern.size() / 2);
   bool in_class = false;
   for (std::size_t i = 0; i < pattern.size();) {
-    const std::size_t length = CharacterLength(pattern, i);
+    const std::size_t length = common::CharacterLength(pattern, i);
     const std::string_view rest = pattern.substr(i);
     if (length == 2) {
       AppendDoubleByte(out, rest.substr(0, 2), in_class);

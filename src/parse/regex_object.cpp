@@ -9,7 +9,7 @@
 
 #include <boost/regex.hpp>
 
-#include "parse/character_length.h"
+#include "common/gbk_text.h"
 #include "parse/ecmascript_pattern.h"
 
 namespace parse {
@@ -40,7 +40,7 @@ bool ForEachMatch(const boost::regex& regex, std::string_view text, bool global,
   const char* end = begin + text.size();
   std::size_t character = 0;  // a character start, never past the candidate
   const auto starts_character = [&](std::size_t at) {
-    while (character < at) character += CharacterLength(text, character);
+    while (character < at) character += common::CharacterLength(text, character);
     return character == at;
   };
   try {
@@ -57,7 +57,8 @@ bool ForEachMatch(const boost::regex& regex, std::string_view text, bool global,
       on_match(match, begin);
       if (!global) break;
       const auto stop = static_cast<std::size_t>(match[0].second - begin);
-      from = stop > start ? stop : stop + (stop < text.size() ? CharacterLength(text, stop) : 1);
+      from = stop > start ? stop
+                          : stop + (stop < text.size() ? common::CharacterLength(text, stop) : 1);
     }
   } catch (const std::runtime_error&) {
     return false;
@@ -82,7 +83,7 @@ void AppendReplacement(std::string& out, std::string_view replacement, const boo
     return static_cast<std::size_t>(replacement[at] - '0');
   };
   for (std::size_t i = 0; i < replacement.size();) {
-    const std::size_t length = CharacterLength(replacement, i);
+    const std::size_t length = common::CharacterLength(replacement, i);
     if (length == 2 || replacement[i] != '$' || i + 1 == replacement.size()) {
       out.append(replacement.substr(i, length));
       i += length;

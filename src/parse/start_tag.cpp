@@ -3,7 +3,6 @@
 #include <cstddef>
 
 #include "common/gbk_text.h"
-#include "parse/character_length.h"
 
 namespace parse {
 namespace {
@@ -25,7 +24,7 @@ std::string JoinAroundEquals(std::string_view tag) {
   std::size_t kept = 0;  // length of `joined` up to its trailing blanks
   bool after_equals = false;
   for (std::size_t i = 0; i < tag.size();) {
-    const std::size_t length = CharacterLength(tag, i);
+    const std::size_t length = common::CharacterLength(tag, i);
     const std::string_view character = tag.substr(i, length);
     i += length;
     if (length == 1 && IsBlank(character[0])) {
@@ -48,7 +47,7 @@ std::string WithoutQuotes(std::string_view value) {
   std::string unquoted;
   unquoted.reserve(value.size());
   for (std::size_t i = 0; i < value.size();) {
-    const std::size_t length = CharacterLength(value, i);
+    const std::size_t length = common::CharacterLength(value, i);
     if (length == 2 || value[i] != '"') unquoted.append(value.substr(i, length));
     i += length;
   }
@@ -61,7 +60,7 @@ std::vector<std::string_view> Tokens(std::string_view tag) {
   std::size_t start = 0;
   bool quoted = false;
   for (std::size_t i = 0; i < tag.size();) {
-    const std::size_t length = CharacterLength(tag, i);
+    const std::size_t length = common::CharacterLength(tag, i);
     if (length == 1 && tag[i] == '"') {
       quoted = !quoted;
     } else if (length == 1 && tag[i] == ' ' && !quoted) {

@@ -4,7 +4,6 @@
 #include <string>
 
 #include "common/gbk_text.h"
-#include "parse/character_length.h"
 
 namespace parse {
 namespace {
@@ -34,7 +33,7 @@ std::string DeclaredEncoding(std::string_view text) {
   const std::string_view declared = text.substr(from, end - from);
   std::string name;
   for (std::size_t i = 0; i < declared.size();) {
-    const std::size_t length = CharacterLength(declared, i);
+    const std::size_t length = common::CharacterLength(declared, i);
     if (length == 2 || (declared[i] != '=' && declared[i] != '"')) {
       name.append(declared.substr(i, length));
     }

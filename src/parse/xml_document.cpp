@@ -7,7 +7,6 @@
 
 #include "common/encoding.h"
 #include "common/gbk_text.h"
-#include "parse/character_length.h"
 #include "parse/start_tag.h"
 #include "parse/xml_declaration.h"
 
@@ -50,7 +49,7 @@ constexpr std::array<ByteKind, 256> kByteKinds = [] {
 bool EndTagNames(std::string_view piece, std::string_view name) {
   std::size_t matched = 0;
   for (std::size_t i = 0; i < piece.size();) {
-    const std::size_t length = CharacterLength(piece, i);
+    const std::size_t length = common::CharacterLength(piece, i);
     const char c = piece[i];
     if (length == 2 || !(IsBlank(c) || c == '/' || c == '>')) {
       if (name.substr(matched, length) != piece.substr(i, length)) return false;

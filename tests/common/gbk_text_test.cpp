@@ -265,6 +265,33 @@ TEST(GbkTextTest, TextBetweenFindsMarkersWithoutCase) {
   }
 }
 
+TEST(GbkTextTest, PrefixWithinEndsBetweenCharacters) {
+  const struct {
+    const char* name;
+    std::string text;
+    std::size_t limit;
+    std::string expected;
+  } kCases[] = {
+      {"short text stays", "ab", 5, "ab"},
+      {"limit inside a character stops before it", "a" + kAh + "b", 2, "a"},
+      {"limit after a character keeps it", "a" + kAh + "b", 3, "a" + kAh},
+      {"trail byte with a letter's value counts as part of its character", kTrailA + "x", 1, ""},
+      {"a lone lead byte at the end is one byte", "ab\xB0", 3, "ab\xB0"},
+      {"zero limit", kAh, 0, ""},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(PrefixWithin(c.text, c.limit), c.expected);
+  }
+}
+
+TEST(GbkTextTest, FoldAsciiCaseLeavesDoubleByteCharactersWhole) {
+  EXPECT_EQ(FoldAsciiCase("AbC-Z"), "abc-z");
+  // 81 41: the 'A' is a second byte and stays; the 'A' after it is a letter.
+  EXPECT_EQ(FoldAsciiCase(kTrailA + "A" + kAh), kTrailA + "a" + kAh);
+  EXPECT_EQ(FoldAsciiCase("X\x81"), "x\x81");
+}
+
 TEST(GbkTextTest, TextAfterLastAndTextOfBytes) {
   EXPECT_EQ(TextAfterLast("1/12", "/"), "12");
   EXPECT_EQ(TextAfterLast("a/b/", "/"), "");
