@@ -1,11 +1,11 @@
 #include "app/address_box.h"
 
-#include "app/edit_control.h"
+#include "app/text_control.h"
 #include "common/ui_thread.h"
 
 namespace app {
 
-AddressBox::AddressBox(common::UiThread& ui_thread, EditControl& box)
+AddressBox::AddressBox(common::UiThread& ui_thread, TextControl& box)
     : ui_thread_(ui_thread), box_(box) {}
 
 std::string AddressBox::Text() const {

@@ -11,14 +11,14 @@ class UiThread;
 
 namespace app {
 
-class EditControl;
+class TextControl;
 
 // The address box ("编辑框1") with its prompts, and the collection mode the
 // prompts follow. Callable from any thread; each operation is one step on the
 // window thread.
 class AddressBox {
  public:
-  AddressBox(common::UiThread& ui_thread, EditControl& box);
+  AddressBox(common::UiThread& ui_thread, TextControl& box);
 
   std::string Text() const;
   void SetText(std::string_view text);
@@ -36,7 +36,7 @@ class AddressBox {
 
  private:
   common::UiThread& ui_thread_;
-  EditControl& box_;
+  TextControl& box_;
   CollectionMode mode_ = CollectionMode::kNone;  // window thread only
 };
 

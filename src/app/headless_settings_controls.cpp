@@ -8,8 +8,8 @@ HeadlessSettingsControls::HeadlessSettingsControls() { save_path_box_.SetText(Sa
 
 OptionControls& HeadlessSettingsControls::OptionControlsPort() { return options_; }
 
-EditControl& HeadlessSettingsControls::ReplacementLinkBoxPort() { return replacement_link_box_; }
+TextControl& HeadlessSettingsControls::ReplacementLinkBoxPort() { return replacement_link_box_; }
 
-EditControl& HeadlessSettingsControls::SavePathBoxPort() { return save_path_box_; }
+TextControl& HeadlessSettingsControls::SavePathBoxPort() { return save_path_box_; }
 
 }  // namespace app

@@ -13,8 +13,8 @@ class HeadlessSettingsControls final : public SettingsControls {
   HeadlessSettingsControls();
 
   OptionControls& OptionControlsPort() override;
-  EditControl& ReplacementLinkBoxPort() override;
-  EditControl& SavePathBoxPort() override;
+  TextControl& ReplacementLinkBoxPort() override;
+  TextControl& SavePathBoxPort() override;
 
  private:
   HeadlessOptionControls options_;

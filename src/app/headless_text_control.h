@@ -3,13 +3,12 @@
 #include <string>
 #include <string_view>
 
-#include "app/edit_control.h"
-#include "app/label_control.h"
+#include "app/text_control.h"
 
 namespace app {
 
 // A label or an edit box: both only hold one text.
-class HeadlessTextControl final : public LabelControl, public EditControl {
+class HeadlessTextControl final : public TextControl {
  public:
   std::string Text() const override;
   void SetText(std::string_view text) override;

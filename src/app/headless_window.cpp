@@ -11,10 +11,10 @@ HeadlessWindow::HeadlessWindow() {
 
 ItemListControl& HeadlessWindow::ItemListPort() { return item_list_; }
 
-LabelControl& HeadlessWindow::CountLabelPort() { return count_label_; }
+TextControl& HeadlessWindow::CountLabelPort() { return count_label_; }
 
 LogControl& HeadlessWindow::OperationLogPort() { return operation_log_; }
 
-EditControl& HeadlessWindow::AddressBoxPort() { return address_box_; }
+TextControl& HeadlessWindow::AddressBoxPort() { return address_box_; }
 
 }  // namespace app

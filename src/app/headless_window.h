@@ -14,9 +14,9 @@ class HeadlessWindow final : public MainWindowControls {
   HeadlessWindow();
 
   ItemListControl& ItemListPort() override;
-  LabelControl& CountLabelPort() override;
+  TextControl& CountLabelPort() override;
   LogControl& OperationLogPort() override;
-  EditControl& AddressBoxPort() override;
+  TextControl& AddressBoxPort() override;
 
  private:
   HeadlessItemListControl item_list_;

@@ -5,14 +5,14 @@
 #include <unordered_map>
 
 #include "app/item_list_control.h"
-#include "app/label_control.h"
+#include "app/text_control.h"
 #include "common/gbk_text.h"
 #include "common/ui_thread.h"
 
 namespace app {
 namespace {}  // namespace
 
-ItemList::ItemList(common::UiThread& ui_thread, ItemListControl& list, LabelControl& count_label)
+ItemList::ItemList(common::UiThread& ui_thread, ItemListControl& list, TextControl& count_label)
     : ui_thread_(ui_thread), list_(list), count_label_(count_label) {}
 
 int ItemList::AppendRow() { return AppendRow(ItemListRow{}); }

@@ -13,7 +13,7 @@ class UiThread;
 namespace app {
 
 class ItemListControl;
-class LabelControl;
+class TextControl;
 
 // The item list ("超级列表框1") with its count label ("透明标签4"). Callable
 // from any thread: each operation is one step on the window thread while the
@@ -21,7 +21,7 @@ class LabelControl;
 // in that same step, so the label never lags behind the list.
 class ItemList {
  public:
-  ItemList(common::UiThread& ui_thread, ItemListControl& list, LabelControl& count_label);
+  ItemList(common::UiThread& ui_thread, ItemListControl& list, TextControl& count_label);
 
   // Adds an empty row at the end and returns its index.
   int AppendRow();
@@ -57,7 +57,7 @@ class ItemList {
 
   common::UiThread& ui_thread_;
   ItemListControl& list_;
-  LabelControl& count_label_;
+  TextControl& count_label_;
 };
 
 }  // namespace app

@@ -2,9 +2,8 @@
 
 namespace app {
 
-class EditControl;
+class TextControl;
 class ItemListControl;
-class LabelControl;
 class LogControl;
 
 // The working controls of the main window, as the core sees them. An adapter
@@ -15,9 +14,9 @@ class MainWindowControls {
   virtual ~MainWindowControls() = default;
 
   virtual ItemListControl& ItemListPort() = 0;
-  virtual LabelControl& CountLabelPort() = 0;
+  virtual TextControl& CountLabelPort() = 0;
   virtual LogControl& OperationLogPort() = 0;
-  virtual EditControl& AddressBoxPort() = 0;
+  virtual TextControl& AddressBoxPort() = 0;
 };
 
 }  // namespace app

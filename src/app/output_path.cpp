@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <string_view>
 
-#include "app/edit_control.h"
 #include "app/prompts.h"
+#include "app/text_control.h"
 #include "common/encoding.h"
 #include "common/gbk_text.h"
 #include "common/ui_thread.h"
@@ -44,7 +44,7 @@ std::string SavePathHint() {
 }
 
 std::optional<OutputTarget> ChooseOutputPath(common::UiThread& ui_thread,
-                                             EditControl& save_path_box, Prompts& prompts) {
+                                             TextControl& save_path_box, Prompts& prompts) {
   return ui_thread.Call([&]() -> std::optional<OutputTarget> {
     auto path = prompts.AskSaveFile(
         {.filter = common::Gbk("逗号分隔符文件(*.csv)|*.csv"), .default_extension = ".csv"});

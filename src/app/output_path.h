@@ -10,7 +10,7 @@ class UiThread;
 
 namespace app {
 
-class EditControl;
+class TextControl;
 class Prompts;
 
 // The save-path box's text until a path is chosen (GBK).
@@ -38,6 +38,6 @@ OutputTarget OutputTargetOf(std::string_view package_path);
 // told and the box is emptied, and the target is still given, as the run
 // takes it.
 std::optional<OutputTarget> ChooseOutputPath(common::UiThread& ui_thread,
-                                             EditControl& save_path_box, Prompts& prompts);
+                                             TextControl& save_path_box, Prompts& prompts);
 
 }  // namespace app

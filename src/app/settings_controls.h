@@ -2,7 +2,7 @@
 
 namespace app {
 
-class EditControl;
+class TextControl;
 class OptionControls;
 
 // The controls the settings file and the output path touch, as the core sees
@@ -15,9 +15,9 @@ class SettingsControls {
 
   virtual OptionControls& OptionControlsPort() = 0;
   // "编辑框4": the link that replaces hyperlinks ("单选框3").
-  virtual EditControl& ReplacementLinkBoxPort() = 0;
+  virtual TextControl& ReplacementLinkBoxPort() = 0;
   // "编辑框3" on the "采集" page: the package file's path.
-  virtual EditControl& SavePathBoxPort() = 0;
+  virtual TextControl& SavePathBoxPort() = 0;
 };
 
 }  // namespace app

@@ -6,9 +6,9 @@
 #include <utility>
 #include <vector>
 
-#include "app/edit_control.h"
 #include "app/option_controls.h"
 #include "app/prompts.h"
+#include "app/text_control.h"
 #include "common/encoding.h"
 #include "common/ui_thread.h"
 
@@ -24,7 +24,7 @@ std::string No() { return common::Gbk("假"); }
 }  // namespace
 
 SettingsFile::SettingsFile(common::UiThread& ui_thread, OptionControls& options,
-                           EditControl& replacement_link_box, Prompts& prompts,
+                           TextControl& replacement_link_box, Prompts& prompts,
                            std::filesystem::path file)
     : ui_thread_(ui_thread),
       options_(options),

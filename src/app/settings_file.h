@@ -12,7 +12,7 @@ class UiThread;
 
 namespace app {
 
-class EditControl;
+class TextControl;
 class OptionControls;
 class Prompts;
 
@@ -22,7 +22,7 @@ class Prompts;
 class SettingsFile {
  public:
   SettingsFile(common::UiThread& ui_thread, OptionControls& options,
-               EditControl& replacement_link_box, Prompts& prompts, std::filesystem::path file);
+               TextControl& replacement_link_box, Prompts& prompts, std::filesystem::path file);
 
   // Missing keys, or a missing file, load the defaults: description images on,
   // failure handling 3, hyperlinks removed, format 5.
@@ -44,7 +44,7 @@ class SettingsFile {
 
   common::UiThread& ui_thread_;
   OptionControls& options_;
-  EditControl& replacement_link_box_;
+  TextControl& replacement_link_box_;
   Prompts& prompts_;
   IniFile file_;
   Settings settings_;  // window thread only

@@ -10,7 +10,6 @@
 #include <CLI/CLI.hpp>
 
 #include "app/credential_list.h"
-#include "app/edit_control.h"
 #include "app/endpoints.h"
 #include "app/headless_settings_controls.h"
 #include "app/headless_window.h"
@@ -21,6 +20,7 @@
 #include "app/option_controls.h"
 #include "app/output_path.h"
 #include "app/settings_file.h"
+#include "app/text_control.h"
 #include "app/whole_file.h"
 #include "cli/echoing_log.h"
 #include "cli/exit_code.h"
@@ -235,9 +235,9 @@ std::optional<run::Completion> Run(const GenerateArguments& arguments, const app
     EchoingWindow(app::MainWindowControls& inner, app::LogControl& log)
         : inner_(inner), log_(log) {}
     app::ItemListControl& ItemListPort() override { return inner_.ItemListPort(); }
-    app::LabelControl& CountLabelPort() override { return inner_.CountLabelPort(); }
+    app::TextControl& CountLabelPort() override { return inner_.CountLabelPort(); }
     app::LogControl& OperationLogPort() override { return log_; }
-    app::EditControl& AddressBoxPort() override { return inner_.AddressBoxPort(); }
+    app::TextControl& AddressBoxPort() override { return inner_.AddressBoxPort(); }
     app::MainWindowControls& inner_;
     app::LogControl& log_;
   } echoing_window(window, echoing_log);

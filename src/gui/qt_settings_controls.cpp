@@ -11,7 +11,7 @@ QtSettingsControls::QtSettingsControls(SettingsPage& settings_page, CollectPage&
       save_path_box_(collect_page.SavePathBox()) {}
 
 app::OptionControls& QtSettingsControls::OptionControlsPort() { return options_; }
-app::EditControl& QtSettingsControls::ReplacementLinkBoxPort() { return replacement_link_box_; }
-app::EditControl& QtSettingsControls::SavePathBoxPort() { return save_path_box_; }
+app::TextControl& QtSettingsControls::ReplacementLinkBoxPort() { return replacement_link_box_; }
+app::TextControl& QtSettingsControls::SavePathBoxPort() { return save_path_box_; }
 
 }  // namespace gui

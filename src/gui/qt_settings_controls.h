@@ -1,8 +1,8 @@
 #pragma once
 
 #include "app/settings_controls.h"
-#include "gui/qt_edit_control.h"
 #include "gui/qt_option_controls.h"
+#include "gui/qt_text_controls.h"
 
 namespace gui {
 
@@ -16,8 +16,8 @@ class QtSettingsControls final : public app::SettingsControls {
   QtSettingsControls(SettingsPage& settings_page, CollectPage& collect_page);
 
   app::OptionControls& OptionControlsPort() override;
-  app::EditControl& ReplacementLinkBoxPort() override;
-  app::EditControl& SavePathBoxPort() override;
+  app::TextControl& ReplacementLinkBoxPort() override;
+  app::TextControl& SavePathBoxPort() override;
 
  private:
   QtOptionControls options_;

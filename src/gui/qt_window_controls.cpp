@@ -11,8 +11,8 @@ QtWindowControls::QtWindowControls(CollectPage& page)
       address_box_(page.AddressBox()) {}
 
 app::ItemListControl& QtWindowControls::ItemListPort() { return item_list_; }
-app::LabelControl& QtWindowControls::CountLabelPort() { return count_label_; }
+app::TextControl& QtWindowControls::CountLabelPort() { return count_label_; }
 app::LogControl& QtWindowControls::OperationLogPort() { return operation_log_; }
-app::EditControl& QtWindowControls::AddressBoxPort() { return address_box_; }
+app::TextControl& QtWindowControls::AddressBoxPort() { return address_box_; }
 
 }  // namespace gui

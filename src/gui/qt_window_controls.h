@@ -1,10 +1,9 @@
 #pragma once
 
 #include "app/main_window_controls.h"
-#include "gui/qt_edit_control.h"
 #include "gui/qt_item_list_control.h"
-#include "gui/qt_label_control.h"
 #include "gui/qt_log_control.h"
+#include "gui/qt_text_controls.h"
 
 namespace gui {
 
@@ -17,9 +16,9 @@ class QtWindowControls final : public app::MainWindowControls {
   explicit QtWindowControls(CollectPage& page);
 
   app::ItemListControl& ItemListPort() override;
-  app::LabelControl& CountLabelPort() override;
+  app::TextControl& CountLabelPort() override;
   app::LogControl& OperationLogPort() override;
-  app::EditControl& AddressBoxPort() override;
+  app::TextControl& AddressBoxPort() override;
 
  private:
   QtItemListControl item_list_;

@@ -4,13 +4,12 @@
 #include <system_error>
 #include <utility>
 
-#include "app/edit_control.h"
 #include "app/item_list_control.h"
 #include "app/item_list_row.h"
-#include "app/label_control.h"
 #include "app/main_window_controls.h"
 #include "app/prompts.h"
 #include "app/settings_controls.h"
+#include "app/text_control.h"
 #include "common/encoding.h"
 #include "common/gbk_text.h"
 #include "common/ui_thread.h"
@@ -109,7 +108,7 @@ std::optional<Completion> RunController::WaitUntilIdle() {
 }
 
 std::optional<app::OutputTarget> RunController::FixOutput() {
-  app::EditControl& save_path_box = environment_.settings_controls.SavePathBoxPort();
+  app::TextControl& save_path_box = environment_.settings_controls.SavePathBoxPort();
   const std::string box_text = save_path_box.Text();
   if (box_text == app::SavePathHint() || common::Trim(box_text).empty()) {
     DefaultOutput output = MakeDefaultOutput(environment_.desktop_folder());
@@ -213,7 +212,7 @@ void RunController::FinishRun(int worker_number, int last_row_number) {
 
 void RunController::WritePackage(const RunResults& results) {
   common::UiThread& ui_thread = environment_.ui_thread;
-  app::EditControl& save_path_box = environment_.settings_controls.SavePathBoxPort();
+  app::TextControl& save_path_box = environment_.settings_controls.SavePathBoxPort();
   const std::optional<std::string> write_failure = convert::WritePackageFile(
       results.rows, environment_.settings().package_format, package_path_, log_);
   Completion completion;

@@ -2,7 +2,7 @@
 
 #include <ostream>
 
-#include "app/edit_control.h"
+#include "app/text_control.h"
 
 namespace app {
 namespace {

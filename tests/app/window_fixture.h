@@ -5,12 +5,11 @@
 #include <gtest/gtest.h>
 
 #include "app/address_box.h"
-#include "app/edit_control.h"
 #include "app/headless_window.h"
 #include "app/item_list.h"
-#include "app/label_control.h"
 #include "app/log_control.h"
 #include "app/operation_log.h"
+#include "app/text_control.h"
 #include "common/headless_ui_thread.h"
 
 namespace app {

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "app/edit_control.h"
+#include "app/text_control.h"
 #include "common/clock.h"
 #include "common/encoding.h"
 

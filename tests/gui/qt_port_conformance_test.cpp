@@ -16,9 +16,9 @@ namespace {
 class QtWindowUnderTest final : public app::MainWindowControls {
  public:
   app::ItemListControl& ItemListPort() override { return controls_.ItemListPort(); }
-  app::LabelControl& CountLabelPort() override { return controls_.CountLabelPort(); }
+  app::TextControl& CountLabelPort() override { return controls_.CountLabelPort(); }
   app::LogControl& OperationLogPort() override { return controls_.OperationLogPort(); }
-  app::EditControl& AddressBoxPort() override { return controls_.AddressBoxPort(); }
+  app::TextControl& AddressBoxPort() override { return controls_.AddressBoxPort(); }
 
  private:
   CollectPage page_;
@@ -28,8 +28,8 @@ class QtWindowUnderTest final : public app::MainWindowControls {
 class QtSettingsUnderTest final : public app::SettingsControls {
  public:
   app::OptionControls& OptionControlsPort() override { return controls_.OptionControlsPort(); }
-  app::EditControl& ReplacementLinkBoxPort() override { return controls_.ReplacementLinkBoxPort(); }
-  app::EditControl& SavePathBoxPort() override { return controls_.SavePathBoxPort(); }
+  app::TextControl& ReplacementLinkBoxPort() override { return controls_.ReplacementLinkBoxPort(); }
+  app::TextControl& SavePathBoxPort() override { return controls_.SavePathBoxPort(); }
 
  private:
   SettingsPage settings_page_;

@@ -59,11 +59,11 @@ TestWindow::TestWindow() { count_label.SetText("0"); }
 
 app::ItemListControl& TestWindow::ItemListPort() { return list; }
 
-app::LabelControl& TestWindow::CountLabelPort() { return count_label; }
+app::TextControl& TestWindow::CountLabelPort() { return count_label; }
 
 app::LogControl& TestWindow::OperationLogPort() { return log; }
 
-app::EditControl& TestWindow::AddressBoxPort() { return address_box; }
+app::TextControl& TestWindow::AddressBoxPort() { return address_box; }
 
 void TestPrompts::ShowMessage(std::string_view text, std::string_view title) {
   recorded.ShowMessage(text, title);

@@ -51,9 +51,9 @@ class TestWindow final : public app::MainWindowControls {
   TestWindow();
 
   app::ItemListControl& ItemListPort() override;
-  app::LabelControl& CountLabelPort() override;
+  app::TextControl& CountLabelPort() override;
   app::LogControl& OperationLogPort() override;
-  app::EditControl& AddressBoxPort() override;
+  app::TextControl& AddressBoxPort() override;
 
   app::HeadlessItemListControl list;
   app::HeadlessTextControl count_label;

@@ -1,5 +1,6 @@
-#include "gui/qt_edit_control.h"
+#include "gui/qt_text_controls.h"
 
+#include <QLabel>
 #include <QLineEdit>
 
 #include "gui/gbk_qstring.h"
@@ -11,5 +12,11 @@ QtEditControl::QtEditControl(QLineEdit& widget) : widget_(widget) {}
 std::string QtEditControl::Text() const { return GbkFromQString(widget_.text()); }
 
 void QtEditControl::SetText(std::string_view text) { widget_.setText(QStringFromGbk(text)); }
+
+QtLabelControl::QtLabelControl(QLabel& widget) : widget_(widget) {}
+
+std::string QtLabelControl::Text() const { return GbkFromQString(widget_.text()); }
+
+void QtLabelControl::SetText(std::string_view text) { widget_.setText(QStringFromGbk(text)); }
 
 }  // namespace gui

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace app {
+
+// A control that holds one line of text: an edit box ("编辑框1" the address
+// box, "编辑框3" the save-path box) or a label ("透明标签4" the item count).
+// Window thread only.
+class TextControl {
+ public:
+  virtual ~TextControl() = default;
+
+  virtual std::string Text() const = 0;
+  virtual void SetText(std::string_view text) = 0;
+};
+
+}  // namespace app
