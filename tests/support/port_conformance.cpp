@@ -5,11 +5,10 @@
 
 #include <gmock/gmock.h>
 
-#include "app/edit_control.h"
 #include "app/item_list_control.h"
 #include "app/item_list_row.h"
-#include "app/label_control.h"
 #include "app/log_control.h"
+#include "app/text_control.h"
 #include "common/encoding.h"
 
 namespace app {

@@ -10,7 +10,7 @@
 #include "app/main_window_controls.h"
 
 // The contract every adapter of the main window's ports keeps. An adapter's
-// test binary compiles port_conformance.cpp and instantiates the suite:
+// test binary links itempack_test_ports and instantiates the suite:
 //   INSTANTIATE_TEST_SUITE_P(Qt, PortConformanceTest,
 //                            testing::Values(PortAdapter{"Qt", MakeQtWindow}),
 //                            PortAdapterName);

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "app/edit_control.h"
 #include "app/option_controls.h"
 #include "app/output_path.h"
+#include "app/text_control.h"
 #include "common/encoding.h"
 
 namespace app {

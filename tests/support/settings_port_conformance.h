@@ -9,8 +9,8 @@
 #include "app/settings_controls.h"
 
 // The contract every adapter of the settings controls keeps, the sibling of
-// PortConformanceTest. An adapter's test binary compiles
-// settings_port_conformance.cpp and instantiates the suite:
+// PortConformanceTest. An adapter's test binary links itempack_test_ports and
+// instantiates the suite:
 //   INSTANTIATE_TEST_SUITE_P(Qt, SettingsPortConformanceTest,
 //                            testing::Values(SettingsPortAdapter{"Qt", MakeQtSettings}),
 //                            SettingsPortAdapterName);
