@@ -9,20 +9,13 @@
 namespace e2e {
 namespace {
 
-class CliAnswerTest : public ::testing::Test {
+class CliAnswerTest : public CliTest {
  protected:
-  void SetUp() override {
-    home_ = std::filesystem::path(testing::TempDir()) / "cli-answer";
-    std::filesystem::create_directories(home_);
-  }
-
   std::string WriteAnswer(const std::string& bytes, const std::string& name = "answer.xml") const {
     const auto file = home_ / name;
     std::ofstream(file, std::ios::binary) << bytes;
     return file.string();
   }
-
-  std::filesystem::path home_;
 };
 
 TEST_F(CliAnswerTest, PrintsCountTabAndEscapedUtf8TextPerPath) {

@@ -48,7 +48,7 @@ std::vector<app::ItemListRow> RowsOf(const market::Shop& shop, const std::string
   return rows;
 }
 
-class CliCollectTest : public ::testing::Test {
+class CliCollectTest : public CliTest {
  protected:
   void SetUp() override {
     shop_.layout = market::ShopLayout::kNewTmall;
@@ -56,9 +56,6 @@ class CliCollectTest : public ::testing::Test {
     market::AddItemPageRoutes(item_server_);
     ASSERT_TRUE(shop_server_.Start());
     ASSERT_TRUE(item_server_.Start());
-    home_ = std::filesystem::path(testing::TempDir()) / "cli-collect" /
-            testing::UnitTest::GetInstance()->current_test_info()->name();
-    std::filesystem::remove_all(home_);
     std::filesystem::create_directories(home_ / "options");
     // The item pages' host, so that an item address in shop mode is refused.
     std::ofstream(home_ / "options" / "options.ini")
@@ -78,7 +75,6 @@ class CliCollectTest : public ::testing::Test {
   market::Shop shop_;
   market::Server shop_server_;
   market::Server item_server_;
-  std::filesystem::path home_;
   std::filesystem::path list_;
 };
 

@@ -33,21 +33,17 @@ int ClosedLoopbackPort() {
   return port;
 }
 
-class CliFetchTest : public ::testing::Test {
+class CliFetchTest : public CliTest {
  protected:
   void SetUp() override {
     market::AddPageRoutes(market_);
     market::AddFaultRoutes(market_);
     ASSERT_TRUE(market_.Start());
-    home_ = std::filesystem::path(testing::TempDir()) /
-            testing::UnitTest::GetInstance()->current_test_info()->name();
-    std::filesystem::remove_all(home_);
   }
 
   std::string Url(const std::string& path) const { return market_.BaseUrl() + path; }
 
   market::Server market_;
-  std::filesystem::path home_;
 };
 
 TEST_F(CliFetchTest, WritesTheBodyBytesUnchanged) {
@@ -136,7 +132,7 @@ TEST_F(CliFetchTest, NamesTheReasonItGotNothing) {
 }
 
 TEST(CliFetchFailureTest, EndsWithOneLineReasonAndExitOne) {
-  const auto home = std::filesystem::path(testing::TempDir()) / "cli-failures";
+  const app::TempFolder home;
   struct Case {
     const char* name;
     std::vector<std::string> arguments;
@@ -151,7 +147,7 @@ TEST(CliFetchFailureTest, EndsWithOneLineReasonAndExitOne) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const auto result = RunCli(c.arguments, home);
+    const auto result = RunCli(c.arguments, home.Path());
     EXPECT_EQ(result.exit_code, 1);
     EXPECT_EQ(result.out, "");
     ASSERT_FALSE(result.err.empty());

@@ -30,13 +30,13 @@ app::ItemListRow RowOf(const std::string& id) {
   return {common::Gbk("宝贝") + id, "", "http://item.taobao.com/item.htm?id=" + id, id};
 }
 
-class CliGenerateTest : public ::testing::Test {
+class CliGenerateTest : public CliTest {
  protected:
   void StartMarket(std::chrono::milliseconds image_latency = {}) {
     market::AddItemServiceRoutes(market_);
     market::AddImageRoutes(market_, image_latency);
     ASSERT_TRUE(market_.Start());
-    home_ = MarketHome(market_.Port());
+    WriteMarketEndpoints(home_, market_.Port());
     std::ofstream(home_ / "options" / "credentials.txt")
         << market::kGatewayKey << " " << market::kGatewaySecret << "\n"
         << market::kProxyAKey << " " << market::kProxyASecret << "\n";
@@ -57,7 +57,6 @@ class CliGenerateTest : public ::testing::Test {
   std::string Package() const { return (home_ / "out" / "items.csv").string(); }
 
   market::Server market_;
-  std::filesystem::path home_;
 };
 
 TEST_F(CliGenerateTest, WritesThePackageAndEmptiesTheListWhenAllSucceed) {

@@ -13,12 +13,12 @@
 namespace e2e {
 namespace {
 
-class CliItemTest : public ::testing::Test {
+class CliItemTest : public CliTest {
  protected:
   void SetUp() override {
     market::AddItemServiceRoutes(market_);
     ASSERT_TRUE(market_.Start());
-    home_ = MarketHome(market_.Port());
+    WriteMarketEndpoints(home_, market_.Port());
   }
 
   void WriteCredentials(const std::string& lines) const {
@@ -30,7 +30,6 @@ class CliItemTest : public ::testing::Test {
   }
 
   market::Server market_;
-  std::filesystem::path home_;
 };
 
 TEST_F(CliItemTest, PrintsTheAnswerAsUtf8ByEachRoute) {

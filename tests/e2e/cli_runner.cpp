@@ -69,16 +69,12 @@ CliResult RunCli(const std::vector<std::string>& arguments, const std::filesyste
   return result;
 }
 
-std::filesystem::path MarketHome(int port) {
-  const auto home = std::filesystem::path(testing::TempDir()) /
-                    testing::UnitTest::GetInstance()->current_test_info()->name();
-  std::filesystem::remove_all(home);
+void WriteMarketEndpoints(const std::filesystem::path& home, int port) {
   std::filesystem::create_directories(home / "options");
   const std::string host = "127.0.0.1:" + std::to_string(port);
   std::ofstream(home / "options" / "options.ini")
       << "[ENDPOINTS]\r\ngateway_host=" << host << "\r\nproxy_a_host=" << host
       << "\r\nproxy_b_host=" << host << "\r\n";
-  return home;
 }
 
 CliProcess::CliProcess(const std::vector<std::string>& arguments, const std::filesystem::path& home)

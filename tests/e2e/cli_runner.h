@@ -6,7 +6,18 @@
 #include <sys/types.h>
 #include <vector>
 
+#include <gtest/gtest.h>
+
+#include "temp_folder.h"
+
 namespace e2e {
+
+// A data directory of the running test's own, removed when the test ends.
+class CliTest : public testing::Test {
+ protected:
+  app::TempFolder folder_;
+  const std::filesystem::path home_ = folder_.Path();
+};
 
 struct CliResult {
   int exit_code = -1;
@@ -19,9 +30,9 @@ struct CliResult {
 CliResult RunCli(const std::vector<std::string>& arguments, const std::filesystem::path& home,
                  const std::filesystem::path& cwd = {});
 
-// A fresh data directory for the running test, whose options.ini sends the item
-// service's requests (gateway and both proxies) to the market on `port`.
-std::filesystem::path MarketHome(int port);
+// Writes the data directory's options.ini so that it sends the item service's
+// requests (gateway and both proxies) to the market on `port`.
+void WriteMarketEndpoints(const std::filesystem::path& home, int port);
 
 // itempack-cli running in the background, its stderr read through a pipe.
 class CliProcess {

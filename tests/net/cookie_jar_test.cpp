@@ -7,7 +7,6 @@
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -17,6 +16,7 @@
 #include "market_fixture.h"
 #include "net/component_fetch.h"
 #include "net/fetch_page.h"
+#include "temp_folder.h"
 
 namespace net {
 namespace {
@@ -29,20 +29,13 @@ class CookieJarTest : public MarketTest {
  protected:
   void SetUp() override {
     MarketTest::SetUp();
-    folder_ = std::filesystem::temp_directory_path() /
-              ("itempack-jar-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(folder_);
     market_.Route("/set-z", [](const market::Request&) {
       market::Response response = market::Response::Ok("z", "text/plain");
       response.headers.emplace_back("Set-Cookie", "z=26; path=/");
       return response;
     });
   }
-  void TearDown() override {
-    ConfigureCookieJar({});
-    std::filesystem::remove_all(folder_);
-  }
+  void TearDown() override { ConfigureCookieJar({}); }
 
   // The cookies a plain call sends now.
   Cookies JarCookies() {
@@ -51,9 +44,9 @@ class CookieJarTest : public MarketTest {
     return SentCookies(OnlyRequest());
   }
 
-  std::filesystem::path JarFile() const { return folder_ / "options" / "cookies.txt"; }
+  std::filesystem::path JarFile() const { return folder_.Path() / "options" / "cookies.txt"; }
 
-  std::filesystem::path folder_;
+  app::TempFolder folder_;
 };
 
 std::string ReadFile(const std::filesystem::path& file) {

@@ -1,27 +1,56 @@
 #include "temp_folder.h"
 
+#include <cerrno>
+#include <cstdlib>
 #include <fstream>
+#include <iostream>
 #include <iterator>
-#include <unistd.h>
+#include <stdlib.h>
+#include <string_view>
+#include <system_error>
 
 #include <gtest/gtest.h>
 
 namespace app {
+namespace {
+
+// The test's names in the folder's name help whoever looks at a kept folder;
+// they are cut short, as mkdtemp's random part is what keeps it unique.
+std::string FolderTemplate() {
+  std::string name = "itempack";
+  if (const auto* test = testing::UnitTest::GetInstance()->current_test_info()) {
+    for (const char* part : {test->test_suite_name(), test->name()}) {
+      name += '-';
+      for (const char* c = part; *c != '\0' && name.size() < 100; ++c) {
+        name += *c == '/' ? '_' : *c;
+      }
+    }
+  }
+  return (std::filesystem::temp_directory_path() / (name + "-XXXXXX")).string();
+}
+
+bool KeepFailedFolders() {
+  const char* keep = std::getenv("ITEMPACK_KEEP_TEST_FOLDERS");
+  return keep != nullptr && *keep != '\0' && std::string_view(keep) != "0";
+}
+
+}  // namespace
 
 TempFolder::TempFolder() {
-  const auto* test = testing::UnitTest::GetInstance()->current_test_info();
-  std::string name = "itempack-";
-  name += std::to_string(::getpid());
-  for (const char* part : {test->test_suite_name(), test->name()}) {
-    name += '-';
-    for (const char* c = part; *c != '\0'; ++c) name += *c == '/' ? '_' : *c;
+  std::string name = FolderTemplate();
+  if (::mkdtemp(name.data()) == nullptr) {
+    throw std::filesystem::filesystem_error("mkdtemp", name,
+                                            std::error_code(errno, std::generic_category()));
   }
-  path_ = std::filesystem::temp_directory_path() / name;
-  std::filesystem::remove_all(path_);
-  std::filesystem::create_directories(path_);
+  path_ = name;
 }
 
 TempFolder::~TempFolder() {
+  if (path_.empty()) return;
+  if (testing::Test::HasFailure() && KeepFailedFolders()) {
+    std::cerr << "kept the failed test's folder " << path_.string() << '\n';
+    return;
+  }
   std::error_code ignored;
   std::filesystem::remove_all(path_, ignored);
 }

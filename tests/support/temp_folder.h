@@ -5,8 +5,10 @@
 
 namespace app {
 
-// An empty folder of the running test's own, removed with everything in it at
-// the end.
+// An empty folder of the running test's own, made with mkdtemp under the
+// system's temporary folder (TMPDIR) so that suites running at the same time
+// never share one, and removed with everything in it at the end. A failed
+// test keeps its folder when ITEMPACK_KEEP_TEST_FOLDERS is set, to look at.
 class TempFolder {
  public:
   TempFolder();
