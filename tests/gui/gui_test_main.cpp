@@ -1,4 +1,4 @@
-#include <optional>
+#include <filesystem>
 
 #include <gtest/gtest.h>
 
@@ -16,11 +16,15 @@ int main(int argc, char** argv) {
     qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu --no-sandbox");
     qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
   }
-  // Without a session's runtime folder Qt makes $TMPDIR/runtime-$USER, and leaves it.
-  std::optional<app::TempFolder> runtime;
-  if (!qEnvironmentVariableIsSet("XDG_RUNTIME_DIR")) {
-    runtime.emplace();
-    qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString(runtime->Path().string()));
+  // Qt keeps what the file dialogs saw in the user's QtProject.conf and, without
+  // a session, makes $TMPDIR/runtime-$USER; both stay behind. The tests give it
+  // folders of their own instead, gone at the end.
+  const app::TempFolder session;
+  for (const char* variable : {"XDG_CONFIG_HOME", "XDG_RUNTIME_DIR"}) {
+    const auto folder = session.Path() / variable;
+    std::filesystem::create_directory(folder);
+    std::filesystem::permissions(folder, std::filesystem::perms::owner_all);  // Qt wants 0700
+    qputenv(variable, QByteArray::fromStdString(folder.string()));
   }
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);  // the login window's browser
   QApplication application(argc, argv);
