@@ -45,8 +45,8 @@ void BM_ScanShop(benchmark::State& state) {
     return;
   }
   const std::string address = server.BaseUrl() + "/";
-  const double bound_seconds = std::chrono::duration<double>(kPageLatency).count() * kShopPages /
-                               common::kWorkerCount;
+  const double bound_seconds =
+      std::chrono::duration<double>(kPageLatency).count() * kShopPages / common::kWorkerCount;
   double total_seconds = 0;
   for (auto _ : state) {
     common::HeadlessUiThread ui_thread;
