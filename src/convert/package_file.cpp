@@ -14,12 +14,9 @@ std::optional<std::string> WritePackageFile(std::string_view rows,
                                             std::string_view path, app::OperationLog& log) {
   std::string text = PackageHeader(package_format);
   text += common::ReplaceAll(rows, kQuotePlaceholder, "\"");
-  std::optional<std::string> failure;
-  if (auto reason = common::SaveFile(common::PathFromText(path), text)) {
-    failure = common::Utf8ToGbk(*reason);
-  }
-
+  std::optional<std::string> failure = common::SaveFile(common::PathFromText(path), text);
   if (failure) {
+    *failure = common::Utf8ToGbk(*failure);
     log.AppendLogLine(common::Gbk(" 文件写失败！（") + *failure + common::Gbk("）\r\n"));
   } else {
     log.AppendLogLine(common::Gbk(" 文件写成功！\r\n"));

@@ -1,5 +1,6 @@
 #include "run/run_controller.h"
 
+#include <algorithm>
 #include <string>
 #include <system_error>
 #include <utility>
@@ -144,15 +145,17 @@ bool RunController::Start() {
         common::Gbk("提示"));
     return false;
   }
-  // The rows left keep their place in the list as it was, for callers that
-  // hold the list elsewhere too (a list file).
+  // The rows left remember their place in the list as it was, for callers
+  // that hold the list elsewhere too (a list file).
   start_rows_.clear();
-  for (int row = 0; row < list.RowCount(); ++row) {
-    if (!list.Cell(row, app::kIdColumn).empty()) start_rows_.push_back(row);
-  }
   for (int row = list.RowCount() - 1; row >= 0; --row) {
-    if (list.Cell(row, app::kIdColumn).empty()) list.RemoveRow(row);
+    if (list.Cell(row, app::kIdColumn).empty()) {
+      list.RemoveRow(row);
+    } else {
+      start_rows_.push_back(row);
+    }
   }
+  std::reverse(start_rows_.begin(), start_rows_.end());
   const int total_items = list.RowCount();
   log_.AppendLogLine(common::Gbk("  去除空ID宝贝【实际宝贝数量为") + std::to_string(total_items) +
                      common::Gbk("  个宝贝】\r\n"));
