@@ -8,6 +8,8 @@
 #include "common/encoding.h"
 #include "common/gbk_text.h"
 
+using namespace common::literals;
+
 namespace {
 
 // About 1 MB of a shop result page in GBK: item links, Chinese names and
@@ -56,7 +58,7 @@ BENCHMARK(BM_FindTextAscii);
 // each checked against the character boundaries.
 void BM_FindTextChinese(benchmark::State& state) {
   const std::string& page = ResultPage();
-  const std::string needle = common::Gbk("共搜索到");
+  const std::string needle = "共搜索到"_gbk;
   for (auto _ : state) benchmark::DoNotOptimize(common::FindText(page, needle));
   ReportBytes(state, page.size());
 }
@@ -64,8 +66,8 @@ BENCHMARK(BM_FindTextChinese);
 
 void BM_ReplaceAll(benchmark::State& state) {
   const std::string& page = ResultPage();
-  const std::string from = common::Gbk("夏季新款");
-  const std::string to = common::Gbk("新品");
+  const std::string from = "夏季新款"_gbk;
+  const std::string to = "新品"_gbk;
   for (auto _ : state) benchmark::DoNotOptimize(common::ReplaceAll(page, from, to));
   ReportBytes(state, page.size());
 }
@@ -73,7 +75,7 @@ BENCHMARK(BM_ReplaceAll);
 
 void BM_TextBetween(benchmark::State& state) {
   const std::string& page = ResultPage();
-  const std::string start = common::Gbk("<SPAN class=#引号page-info#引号>");
+  const std::string start = "<SPAN class=#引号page-info#引号>"_gbk;
   for (auto _ : state) benchmark::DoNotOptimize(common::TextBetween(page, start, "</span>"));
   ReportBytes(state, page.size());
 }

@@ -22,6 +22,8 @@
 #include "gui/qt_log_control.h"
 #include "gui/qt_ui_thread.h"
 
+using namespace common::literals;
+
 namespace {
 
 constexpr int kThreads = 5;
@@ -40,13 +42,13 @@ struct Page {
 };
 
 std::string LogLine(int thread, int line) {
-  return common::Gbk("2026-12-13 17:00:00 正在采集第") + std::to_string(line) +
-         common::Gbk("个宝贝 线程") + std::to_string(thread) + "\r\n";
+  return "2026-12-13 17:00:00 正在采集第"_gbk + std::to_string(line) + "个宝贝 线程"_gbk +
+         std::to_string(thread) + "\r\n";
 }
 
 void AppendRow(gui::QtItemListControl& list, int thread, int row) {
   const int index = list.AppendRow();
-  list.SetCell(index, 0, common::Gbk("韩版宽松针织开衫 线程") + std::to_string(thread));
+  list.SetCell(index, 0, "韩版宽松针织开衫 线程"_gbk + std::to_string(thread));
   list.SetCell(index, 1, "128.00");
   list.SetCell(index, 2, "http://127.0.0.1/item.htm?id=" + std::to_string(row));
   list.SetCell(index, 3, std::to_string(row));

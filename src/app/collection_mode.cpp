@@ -2,16 +2,18 @@
 
 #include "common/encoding.h"
 
+using namespace common::literals;
+
 namespace app {
 
 std::string CollectionModeText(CollectionMode mode) {
   switch (mode) {
     case CollectionMode::kSingle:
-      return common::Gbk("单品");
+      return "单品"_gbk;
     case CollectionMode::kShop:
-      return common::Gbk("店铺");
+      return "店铺"_gbk;
     case CollectionMode::kList:
-      return common::Gbk("列表");
+      return "列表"_gbk;
     case CollectionMode::kNone:
       break;
   }
@@ -21,11 +23,11 @@ std::string CollectionModeText(CollectionMode mode) {
 std::string AddressPrompt(CollectionMode mode) {
   switch (mode) {
     case CollectionMode::kSingle:
-      return common::Gbk("请输入宝贝地址");
+      return "请输入宝贝地址"_gbk;
     case CollectionMode::kShop:
-      return common::Gbk("请输入店铺地址");
+      return "请输入店铺地址"_gbk;
     case CollectionMode::kList:
-      return common::Gbk("请输入列表地址");
+      return "请输入列表地址"_gbk;
     case CollectionMode::kNone:
       break;
   }

@@ -11,12 +11,14 @@
 #include "common/save_file.h"
 #include "common/ui_thread.h"
 
+using namespace common::literals;
+
 namespace app {
 namespace {
 
 constexpr const char* kListFileExtension = ".txt";
 
-std::string ListFileFilter() { return common::Gbk("宝贝列表文件(*.txt)|*.txt"); }
+std::string ListFileFilter() { return "宝贝列表文件(*.txt)|*.txt"_gbk; }
 
 }  // namespace
 
@@ -28,12 +30,12 @@ void ExportList(common::UiThread& ui_thread, const ItemList& item_list, Prompts&
     if (!path) return;
     const auto text = FormatListFile(SnapshotRows(ui_thread, item_list));
     if (const auto failure = common::SaveFile(common::PathFromText(*path), text)) {
-      prompts.ShowMessage(common::Gbk("宝贝列表导出失败：") + *path + common::Gbk("（") +
-                              common::Utf8ToGbk(*failure) + common::Gbk("）"),
-                          common::Gbk("提示"));
+      prompts.ShowMessage(
+          "宝贝列表导出失败："_gbk + *path + "（"_gbk + common::Utf8ToGbk(*failure) + "）"_gbk,
+          "提示"_gbk);
       return;
     }
-    prompts.ShowMessage(common::Gbk("宝贝列表已经成功导出！"), DefaultMessageTitle());
+    prompts.ShowMessage("宝贝列表已经成功导出！"_gbk, DefaultMessageTitle());
   });
 }
 
@@ -42,9 +44,7 @@ void ImportList(common::UiThread& ui_thread, ItemList& item_list, Prompts& promp
     const auto path =
         prompts.AskOpenFile({.filter = ListFileFilter(), .default_extension = kListFileExtension});
     if (!path) return;
-    const auto failed = [&] {
-      prompts.ShowMessage(common::Gbk("宝贝列表导入失败：") + *path, common::Gbk("提示"));
-    };
+    const auto failed = [&] { prompts.ShowMessage("宝贝列表导入失败："_gbk + *path, "提示"_gbk); };
     std::ifstream stream(common::PathFromText(*path), std::ios::binary);
     // A folder opens but fails its first read: peek, so it counts as unopened
     // and the list stays.
@@ -54,7 +54,7 @@ void ImportList(common::UiThread& ui_thread, ItemList& item_list, Prompts& promp
     if (!ReadListRows(stream, [&](ItemListRow&& row) { item_list.AppendRow(row); })) {
       return failed();
     }
-    prompts.ShowMessage(common::Gbk("已经成功导入宝贝列表！"), common::Gbk("温馨提示："));
+    prompts.ShowMessage("已经成功导入宝贝列表！"_gbk, "温馨提示："_gbk);
   });
 }
 

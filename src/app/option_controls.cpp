@@ -2,10 +2,12 @@
 
 #include "common/encoding.h"
 
+using namespace common::literals;
+
 namespace app {
 
 std::vector<std::string> FailureHandlingItems() {
-  return {common::Gbk("保持不变"), common::Gbk("删除图片"), common::Gbk("重新下载 仍失败删除")};
+  return {"保持不变"_gbk, "删除图片"_gbk, "重新下载 仍失败删除"_gbk};
 }
 
 }  // namespace app

@@ -9,6 +9,8 @@
 #include "common/gbk_text.h"
 #include "common/ui_thread.h"
 
+using namespace common::literals;
+
 namespace app {
 namespace {
 
@@ -40,20 +42,20 @@ std::string PackagePathOf(std::string_view path) {
 }
 
 std::string SavePathHint() {
-  return common::Gbk("点‘更改’可设置数据包保存位置，如不设置，默认保存在桌面！");
+  return "点‘更改’可设置数据包保存位置，如不设置，默认保存在桌面！"_gbk;
 }
 
 std::optional<OutputTarget> ChooseOutputPath(common::UiThread& ui_thread,
                                              TextControl& save_path_box, Prompts& prompts) {
   return ui_thread.Call([&]() -> std::optional<OutputTarget> {
     auto path = prompts.AskSaveFile(
-        {.filter = common::Gbk("逗号分隔符文件(*.csv)|*.csv"), .default_extension = ".csv"});
+        {.filter = "逗号分隔符文件(*.csv)|*.csv"_gbk, .default_extension = ".csv"});
     if (!path) return std::nullopt;
     *path = PackagePathOf(*path);
     save_path_box.SetText(*path);
     auto target = OutputTargetOf(*path);
     if (target.package_name.empty()) {
-      prompts.ShowMessage(common::Gbk("请检查文件名是否正确！"), common::Gbk("提示"));
+      prompts.ShowMessage("请检查文件名是否正确！"_gbk, "提示"_gbk);
       save_path_box.SetText({});
     }
     return target;

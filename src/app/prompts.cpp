@@ -2,8 +2,10 @@
 
 #include "common/encoding.h"
 
+using namespace common::literals;
+
 namespace app {
 
-std::string DefaultMessageTitle() { return common::Gbk("信息："); }
+std::string DefaultMessageTitle() { return "信息："_gbk; }
 
 }  // namespace app

@@ -12,14 +12,16 @@
 #include "common/encoding.h"
 #include "common/ui_thread.h"
 
+using namespace common::literals;
+
 namespace app {
 namespace {
 
 constexpr const char* kImageSection = "DL_PIC";
 constexpr const char* kSaveSection = "SAVE";
 
-std::string Yes() { return common::Gbk("真"); }
-std::string No() { return common::Gbk("假"); }
+std::string Yes() { return "真"_gbk; }
+std::string No() { return "假"_gbk; }
 
 }  // namespace
 
@@ -105,7 +107,7 @@ void SettingsFile::Save() {
 
   const auto failure_text = options_.FailureItemText();
   if (failure_text.empty()) {
-    prompts_.ShowMessage(common::Gbk("请设置图片下载失败处理方式"), DefaultMessageTitle());
+    prompts_.ShowMessage("请设置图片下载失败处理方式"_gbk, DefaultMessageTitle());
     return;
   }
   const auto items = FailureHandlingItems();
@@ -124,7 +126,7 @@ void SettingsFile::Save() {
     if (!WriteKey(kImageSection, "qcl", "3")) return;
     const auto link = replacement_link_box_.Text();
     if (link.empty()) {
-      prompts_.ShowMessage(common::Gbk("请填写待替换链接！"), DefaultMessageTitle());
+      prompts_.ShowMessage("请填写待替换链接！"_gbk, DefaultMessageTitle());
       return;
     }
     if (!WriteKey(kImageSection, "qcllr", link)) return;
@@ -139,15 +141,15 @@ void SettingsFile::Save() {
   if (!WriteKey(kSaveSection, "type", format4 ? "4" : "5")) return;
   settings_.package_format = format4 ? PackageFormat::k4X : PackageFormat::k5X;
 
-  prompts_.ShowMessage(common::Gbk("已经保存！"), common::Gbk("提示"));
+  prompts_.ShowMessage("已经保存！"_gbk, "提示"_gbk);
 }
 
 bool SettingsFile::WriteKey(const char* section, const char* key, const std::string& value) {
   const auto failure = file_.Write(section, key, value);
   if (!failure) return true;
-  prompts_.ShowMessage(common::Gbk("配置保存失败：") + common::TextFromPath(file_.Path()) +
-                           common::Gbk("（") + common::Utf8ToGbk(*failure) + common::Gbk("）"),
-                       common::Gbk("提示"));
+  prompts_.ShowMessage("配置保存失败："_gbk + common::TextFromPath(file_.Path()) + "（"_gbk +
+                           common::Utf8ToGbk(*failure) + "）"_gbk,
+                       "提示"_gbk);
   return false;
 }
 

@@ -14,6 +14,8 @@
 #include "common/encoding.h"
 #include "common/ui_thread.h"
 
+using namespace common::literals;
+
 namespace app {
 namespace {
 
@@ -64,8 +66,8 @@ void OpenSpreadsheetView(common::UiThread& ui_thread, const ItemList& item_list,
     if (written) {
       shell.OpenFile(file);
     } else {
-      prompts.ShowMessage(common::Gbk("宝贝列表无法写入表格文件：") + common::TextFromPath(file),
-                          common::Gbk("提示"));
+      prompts.ShowMessage("宝贝列表无法写入表格文件："_gbk + common::TextFromPath(file),
+                          "提示"_gbk);
     }
   });
 }

@@ -20,11 +20,13 @@
 #include "common/worker_count.h"
 #include "net/fetch_page.h"
 
+using namespace common::literals;
+
 namespace collect {
 namespace {
 
 void EnterSingleItem(const CollectContext& context, const std::string& address) {
-  static const std::string kNotAnItem = common::Gbk("  地址输入不正确，未识别到宝贝！\r\n");
+  static const std::string kNotAnItem = "  地址输入不正确，未识别到宝贝！\r\n"_gbk;
   const std::string page = PageText(net::FetchPage(address));
   const std::string identifier = ItemIdentifierOf(page);
   const std::string title = ItemTitleOf(page);
@@ -43,13 +45,13 @@ std::int32_t PageTotalOf(std::int64_t pages) {
 // Logs what the first result page says, and starts the scan when it has pages.
 void Summarise(const CollectContext& context, std::string_view page, ScanTarget target,
                const std::string& failure) {
-  static const std::string kCountStart = common::Gbk("共搜索到<span>");
-  static const std::string kCountEnd = common::Gbk("</span>个符合条件的商品。");
-  static const std::string kFound = common::Gbk("  共搜索到：");
-  static const std::string kFoundEnd = common::Gbk(" 个商品\r\n");
-  static const std::string kPagesStart = common::Gbk("  宝贝页码从第 1 页到第  ");
-  static const std::string kPagesMiddle = common::Gbk("  页下载，总页码数是 ");
-  static const std::string kPagesEnd = common::Gbk(" 页！\r\n");
+  static const std::string kCountStart = "共搜索到<span>"_gbk;
+  static const std::string kCountEnd = "</span>个符合条件的商品。"_gbk;
+  static const std::string kFound = "  共搜索到："_gbk;
+  static const std::string kFoundEnd = " 个商品\r\n"_gbk;
+  static const std::string kPagesStart = "  宝贝页码从第 1 页到第  "_gbk;
+  static const std::string kPagesMiddle = "  页下载，总页码数是 "_gbk;
+  static const std::string kPagesEnd = " 页！\r\n"_gbk;
 
   const std::string count(common::Trim(common::TextBetween(page, kCountStart, kCountEnd)));
   context.log.AppendLogLine(kFound + count + kFoundEnd);
@@ -78,8 +80,8 @@ std::string ShopHostOf(std::string_view address) {
 }
 
 void EnterShop(const CollectContext& context, const std::string& address) {
-  static const std::string kNotAShop = common::Gbk("  店铺地址输入不正确，未识别到宝贝！\r\n");
-  static const std::string kNoItems = common::Gbk("  该店铺未识别到宝贝！\r\n");
+  static const std::string kNotAShop = "  店铺地址输入不正确，未识别到宝贝！\r\n"_gbk;
+  static const std::string kNoItems = "  该店铺未识别到宝贝！\r\n"_gbk;
   std::string shop_host = ShopHostOf(address);
   // An item page's address names no shop.
   if (shop_host.empty() || shop_host == context.hosts.item_host ||
@@ -95,9 +97,9 @@ void EnterShop(const CollectContext& context, const std::string& address) {
 }
 
 void EnterList(const CollectContext& context, const std::string& address) {
-  static const std::string kNoListKey = common::Gbk("  分类地址输入不正确，未识别到宝贝！\r\n");
-  static const std::string kEmptyPage = common::Gbk("  店铺地址输入不正确，未识别到宝贝！1\r\n");
-  static const std::string kNoItems = common::Gbk("  该分类未识别到宝贝！\r\n");
+  static const std::string kNoListKey = "  分类地址输入不正确，未识别到宝贝！\r\n"_gbk;
+  static const std::string kEmptyPage = "  店铺地址输入不正确，未识别到宝贝！1\r\n"_gbk;
+  static const std::string kNoItems = "  该分类未识别到宝贝！\r\n"_gbk;
   ListTarget list = ListTargetOf(address);
   if (list.key.empty()) {
     context.log.AppendLogLine(kNoListKey);

@@ -12,6 +12,8 @@
 #include "common/encoding.h"
 #include "common/gbk_text.h"
 
+using namespace common::literals;
+
 namespace collect {
 namespace {
 
@@ -44,7 +46,7 @@ struct Layout {
 
 // Compiled once and shared: matching with a boost::regex is safe from several threads.
 const std::array<Layout, 4>& Layouts() {
-  static const std::string yuan = common::Gbk(" 元</strong>");
+  static const std::string yuan = " 元</strong>"_gbk;
   static const std::array<Layout, 4> layouts = {{
       {PageTemplate::kPlain,
        {boost::regex("<a target=\"_blank\" href=\"(.*?)\" class=\"permalink\" style=\"\">\n(.*?)\n"
@@ -65,7 +67,7 @@ const std::array<Layout, 4>& Layouts() {
       {PageTemplate::kShopStreet,
        {boost::regex("<a title=\"(.*?)\"  href=\".*?id=(.*?)\" target=\"_blank\">", kSyntax),
         {{"<a title=\""}, {"\"  href=\""}, {"id="}, {"\" target=\"_blank\">"}}},
-       {boost::regex(common::Gbk("<strong>(.*?) 元</strong>"), kSyntax), {{"<strong>"}, {yuan}}}},
+       {boost::regex("<strong>(.*?) 元</strong>"_gbk, kSyntax), {{"<strong>"}, {yuan}}}},
       {PageTemplate::kNewTmall,
        {boost::regex(
             "<a class=\"item-name\"[\\s\\S]*?href=\".*?id=(.*?)\" target=\"_blank\">(.*?)</a>",

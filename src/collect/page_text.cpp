@@ -5,6 +5,8 @@
 #include "common/encoding.h"
 #include "common/gbk_text.h"
 
+using namespace common::literals;
+
 namespace collect {
 
 std::string PageText(std::string body) {
@@ -13,8 +15,8 @@ std::string PageText(std::string body) {
 }
 
 std::string_view ScanRegion(std::string_view page_text) {
-  static const std::string kSortMarker = common::Gbk("排序");
-  static const std::string kPageJumpMarker = common::Gbk("到第");
+  static const std::string kSortMarker = "排序"_gbk;
+  static const std::string kPageJumpMarker = "到第"_gbk;
   const std::size_t sort = common::FindText(page_text, kSortMarker);
   const std::size_t start = sort == common::kNotFound ? 0 : sort + kSortMarker.size();
   const std::size_t end = common::FindText(page_text, kPageJumpMarker, start);

@@ -18,6 +18,8 @@
 #include "common/ui_thread.h"
 #include "net/fetch_page.h"
 
+using namespace common::literals;
+
 namespace collect {
 namespace {
 
@@ -41,13 +43,13 @@ std::vector<app::ItemListRow> RowsOf(const PageItems& page, const MarketHosts& h
 }  // namespace
 
 void ScanThread(int number, const CollectContext& context, const std::stop_token& stop) {
-  static const std::string kThread = common::Gbk("  线程：");
-  static const std::string kReading = common::Gbk("  正在读取宝贝列表 第：  ");
-  static const std::string kPageOf = common::Gbk(" 页\r\n");
-  static const std::string kRead = common::Gbk("  读取成功，成功提取了：  ");
-  static const std::string kItems = common::Gbk("  个宝贝\r\n");
-  static const std::string kDone = common::Gbk("  宝贝下载完成 【共提取了：  ");
-  static const std::string kDoneItems = common::Gbk("  个宝贝】\r\n");
+  static const std::string kThread = "  线程："_gbk;
+  static const std::string kReading = "  正在读取宝贝列表 第：  "_gbk;
+  static const std::string kPageOf = " 页\r\n"_gbk;
+  static const std::string kRead = "  读取成功，成功提取了：  "_gbk;
+  static const std::string kItems = "  个宝贝\r\n"_gbk;
+  static const std::string kDone = "  宝贝下载完成 【共提取了：  "_gbk;
+  static const std::string kDoneItems = "  个宝贝】\r\n"_gbk;
   const std::string thread = kThread + std::to_string(number);
 
   while (!stop.stop_requested()) {

@@ -8,6 +8,8 @@
 
 #include "common/encoding.h"
 
+using namespace common::literals;
+
 namespace common {
 namespace {
 
@@ -77,12 +79,12 @@ void Clock::Install(std::shared_ptr<const Clock> clock) {
 }
 
 std::string LogStamp(const LocalDateTime& time) {
-  static const std::string kYear = Gbk("年");
-  static const std::string kMonth = Gbk("月");
-  static const std::string kDay = Gbk("日");
-  static const std::string kHour = Gbk("时");
-  static const std::string kMinute = Gbk("分");
-  static const std::string kSecond = Gbk("秒");
+  static const std::string kYear = "年"_gbk;
+  static const std::string kMonth = "月"_gbk;
+  static const std::string kDay = "日"_gbk;
+  static const std::string kHour = "时"_gbk;
+  static const std::string kMinute = "分"_gbk;
+  static const std::string kSecond = "秒"_gbk;
   std::string stamp;
   AppendNumber(stamp, time.year, kYear);
   AppendNumber(stamp, time.month, kMonth);

@@ -24,6 +24,8 @@
 #include "convert/worker_context.h"
 #include "parse/xml_document.h"
 
+using namespace common::literals;
+
 namespace convert {
 namespace {
 
@@ -32,34 +34,32 @@ class ItemLines {
  public:
   ItemLines(app::OperationLog& log, int worker, int row_number, int total_items)
       : log_(log),
-        worker_(common::Gbk("线程：") + std::to_string(worker)),
+        worker_("线程："_gbk + std::to_string(worker)),
         of_total_(std::to_string(row_number) + "/" + std::to_string(total_items)),
         row_(std::to_string(row_number)) {}
 
   void Started(std::string_view item_name) const {
-    log_.AppendLogLine(worker_ + common::Gbk("  开始下载 第：") + of_total_ +
-                       common::Gbk(" 个宝贝:") + std::string(item_name) + "\r\n");
+    log_.AppendLogLine(worker_ + "  开始下载 第："_gbk + of_total_ + " 个宝贝:"_gbk +
+                       std::string(item_name) + "\r\n");
   }
   // `verb` before the row, `what` after it (UTF-8).
   void Step(const char* verb, const char* what) const {
-    log_.AppendLogLine(worker_ + common::Gbk(verb) + of_total_ + common::Gbk(what));
+    log_.AppendLogLine(worker_ + common::Utf8ToGbk(verb) + of_total_ + common::Utf8ToGbk(what));
   }
   void Retrying() const {
-    log_.AppendLogLine(worker_ + common::Gbk("  第") + row_ +
-                       common::Gbk("个宝贝下载失败！正在重试！\r\n"));
+    log_.AppendLogLine(worker_ + "  第"_gbk + row_ + "个宝贝下载失败！正在重试！\r\n"_gbk);
   }
   void GaveUp() const {
     log_.AppendLogLine(
-        worker_ + common::Gbk("  第") + row_ +
-        common::Gbk("个宝贝下载失败！####################请联系工具开始页下方的在线客服！\r\n"));
+        worker_ + "  第"_gbk + row_ +
+        "个宝贝下载失败！####################请联系工具开始页下方的在线客服！\r\n"_gbk);
   }
   void ImageNotWritten(std::string_view failure) const {
-    log_.AppendLogLine(worker_ + common::Gbk("  第") + row_ + common::Gbk("个宝贝图片保存失败：") +
+    log_.AppendLogLine(worker_ + "  第"_gbk + row_ + "个宝贝图片保存失败："_gbk +
                        std::string(failure) + "\r\n");
   }
   void Done() const {
-    log_.AppendLogLine(" " + worker_ + common::Gbk(" 第：") + of_total_ +
-                       common::Gbk(" 个宝贝 下载完成！\r\n"));
+    log_.AppendLogLine(" " + worker_ + " 第："_gbk + of_total_ + " 个宝贝 下载完成！\r\n"_gbk);
   }
 
  private:

@@ -15,6 +15,8 @@
 #include "convert/run_gate.h"
 #include "parse/regex_object.h"
 
+using namespace common::literals;
+
 namespace convert {
 namespace {
 
@@ -44,11 +46,11 @@ constexpr LineText kRetryLine{"  第:", "字节集为0 正在重新下载 ", ""}
 constexpr LineText kRetryFailedLine{"  第:", "字节集为0 重新下载失败===已经删除图片 ", ""};
 
 void LogLine(const ImageJob& job, const LineText& text, int k, int count) {
-  job.log.AppendLogLine(common::Gbk(" 线程：") + std::to_string(job.worker_number) +
-                        common::Gbk(text.lead) + std::to_string(job.row_number) + "/" +
-                        std::to_string(job.total_items) + common::Gbk(" 个宝贝 描述图片 ") +
-                        common::Gbk(text.note) + std::to_string(k) + "/" + std::to_string(count) +
-                        common::Gbk(text.tail) + "\r\n");
+  job.log.AppendLogLine(" 线程："_gbk + std::to_string(job.worker_number) +
+                        common::Utf8ToGbk(text.lead) + std::to_string(job.row_number) + "/" +
+                        std::to_string(job.total_items) + " 个宝贝 描述图片 "_gbk +
+                        common::Utf8ToGbk(text.note) + std::to_string(k) + "/" +
+                        std::to_string(count) + common::Utf8ToGbk(text.tail) + "\r\n");
 }
 
 // Every "http://" + captured, compared without regard to case, replaced. An

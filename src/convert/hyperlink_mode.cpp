@@ -14,6 +14,8 @@
 #include "convert/package_row.h"
 #include "convert/package_row_fields.h"
 
+using namespace common::literals;
+
 namespace convert {
 namespace {
 
@@ -91,8 +93,8 @@ void ApplyHyperlinkMode(std::string& rows, const LiveOptions& options, app::Oper
   const HyperlinkChoice choice = options.ReadHyperlinkChoice();
   if (choice.mode == HyperlinkMode::kKeep) return;
   if (!common::ContainsText(rows, "href")) return;
-  static const std::string kStarting = common::Gbk("  根据设置，正在进行描述超链接处理……\r\n");
-  static const std::string kFinished = common::Gbk("  描述超链接处理完毕\r\n");
+  static const std::string kStarting = "  根据设置，正在进行描述超链接处理……\r\n"_gbk;
+  static const std::string kFinished = "  描述超链接处理完毕\r\n"_gbk;
   log.AppendLogLine(kStarting);
   rows = RewriteRows(rows, RewriteFor(choice));
   log.AppendLogLine(kFinished);

@@ -5,6 +5,8 @@
 #include "common/encoding.h"
 #include "common/gbk_text.h"
 
+using namespace common::literals;
+
 namespace convert {
 namespace {
 
@@ -35,7 +37,7 @@ std::string DescImageFolder(std::string_view title) {
       folder += title[at];
     }
   }
-  if (folder.empty()) return common::Gbk("无标题");
+  if (folder.empty()) return "无标题"_gbk;
   return folder;
 }
 

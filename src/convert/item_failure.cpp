@@ -7,6 +7,8 @@
 #include "net/fetch_result.h"
 #include "parse/xml_document.h"
 
+using namespace common::literals;
+
 namespace convert {
 namespace {
 
@@ -38,31 +40,28 @@ std::optional<ItemFailure> AnswerFailure(const parse::XmlDocument& answer) {
   // The same test the retries use: an error answer carries a "msg" under its root.
   if (!answer.TextAt("@1/msg").empty()) {
     if (NamesAGoneItem(answer.TextAt("@1/sub_code"))) {
-      return ItemFailure{ItemFailureKind::kItemGone,
-                         common::Gbk("宝贝已不存在：") + ErrorDetail(answer)};
+      return ItemFailure{ItemFailureKind::kItemGone, "宝贝已不存在："_gbk + ErrorDetail(answer)};
     }
     return ItemFailure{ItemFailureKind::kServiceRefused,
-                       common::Gbk("商品服务拒绝：") + ErrorDetail(answer)};
+                       "商品服务拒绝："_gbk + ErrorDetail(answer)};
   }
   if (answer.NodeAt("item_get_response") != nullptr &&
       answer.NodeAt("item_get_response/item") == nullptr) {
-    return ItemFailure{ItemFailureKind::kItemGone, common::Gbk("宝贝已不存在：回答中没有宝贝")};
+    return ItemFailure{ItemFailureKind::kItemGone, "宝贝已不存在：回答中没有宝贝"_gbk};
   }
   return std::nullopt;
 }
 
 ItemFailure NetworkFailure(const net::FetchFailure& failure) {
-  return {ItemFailureKind::kNetwork, common::Gbk("网络错误：") + failure.text};
+  return {ItemFailureKind::kNetwork, "网络错误："_gbk + failure.text};
 }
 
-ItemFailure NoTitleFailure() {
-  return {ItemFailureKind::kNoTitle, common::Gbk("宝贝标题清理后为空")};
-}
+ItemFailure NoTitleFailure() { return {ItemFailureKind::kNoTitle, "宝贝标题清理后为空"_gbk}; }
 
 ItemFailure ImageNotWrittenFailure(const std::string& write_failure) {
-  return {ItemFailureKind::kImageNotWritten, common::Gbk("图片保存失败：") + write_failure};
+  return {ItemFailureKind::kImageNotWritten, "图片保存失败："_gbk + write_failure};
 }
 
-ItemFailure StoppedFailure() { return {ItemFailureKind::kStopped, common::Gbk("已停止")}; }
+ItemFailure StoppedFailure() { return {ItemFailureKind::kStopped, "已停止"_gbk}; }
 
 }  // namespace convert

@@ -13,6 +13,8 @@
 #include "net/fetch_page.h"
 #include "parse/xml_document.h"
 
+using namespace common::literals;
+
 namespace convert {
 namespace {
 
@@ -26,14 +28,14 @@ constexpr ImageGroup kSalesAttributeImages{"item_get_response/item/prop_imgs", "
 
 // "  开始下载 第：n/T  个宝贝   宝贝主图数据！" and the like.
 std::string ItemLine(const char* verb, const ImageJob& job, const ImageGroup& group) {
-  return common::Gbk(std::string("  ") + verb + " 第：") + std::to_string(job.row_number) + "/" +
-         std::to_string(job.total_items) + common::Gbk(std::string("  个宝贝   ") + group.what) +
-         common::Gbk("！") + "\r\n";
+  return common::Utf8ToGbk(std::string("  ") + verb + " 第：") + std::to_string(job.row_number) +
+         "/" + std::to_string(job.total_items) +
+         common::Utf8ToGbk(std::string("  个宝贝   ") + group.what) + "！"_gbk + "\r\n";
 }
 
 std::string ImageLine(int k, int count, const ImageGroup& group) {
-  return common::Gbk("  正在下载 第：") + std::to_string(k) + "/" + std::to_string(count) +
-         common::Gbk(std::string("  张 ") + group.what) + "... \r\n";
+  return "  正在下载 第："_gbk + std::to_string(k) + "/" + std::to_string(count) +
+         common::Utf8ToGbk(std::string("  张 ") + group.what) + "... \r\n";
 }
 
 // A field of image k of the group.

@@ -145,7 +145,7 @@ std::string HeaderLine(std::span<const PackageColumn> columns,
     if (!line.empty()) line += ',';
     line += column.*name;
   }
-  return common::Gbk(line) + "\r\n";
+  return common::Utf8ToGbk(line) + "\r\n";
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include "convert/package_columns.h"
 #include "convert/package_row.h"
 
+using namespace common::literals;
+
 namespace convert {
 
 std::optional<std::string> WritePackageFile(std::string_view rows,
@@ -17,11 +19,11 @@ std::optional<std::string> WritePackageFile(std::string_view rows,
   std::optional<std::string> failure = common::SaveFile(common::PathFromText(path), text);
   if (failure) {
     *failure = common::Utf8ToGbk(*failure);
-    log.AppendLogLine(common::Gbk(" 文件写失败！（") + *failure + common::Gbk("）\r\n"));
+    log.AppendLogLine(" 文件写失败！（"_gbk + *failure + "）\r\n"_gbk);
   } else {
-    log.AppendLogLine(common::Gbk(" 文件写成功！\r\n"));
+    log.AppendLogLine(" 文件写成功！\r\n"_gbk);
   }
-  log.AppendLogLine(common::Gbk(" 数据包存放位置") + std::string(path) + "\r\n");
+  log.AppendLogLine(" 数据包存放位置"_gbk + std::string(path) + "\r\n");
   return failure;
 }
 

@@ -10,6 +10,8 @@
 #include "convert/live_options.h"
 #include "parse/xml_document.h"
 
+using namespace common::literals;
+
 namespace convert {
 namespace {
 
@@ -47,7 +49,7 @@ std::string FoodSafetyText(const parse::XmlDocument& document) {
     text += TextOf(document, std::string("food_security/").append(label));
   }
   text += ';';
-  static const std::string kFullWidthComma = common::Gbk("，");
+  static const std::string kFullWidthComma = "，"_gbk;
   return common::ReplaceAll(text, ",", kFullWidthComma);
 }
 

@@ -22,7 +22,7 @@ ReplacementTable TableOf(
     std::initializer_list<std::pair<std::string_view, std::string_view>> pairs) {
   ReplacementTable table;
   for (const auto& [find, replace_with] : pairs) {
-    table.push_back({common::Gbk(find), common::Gbk(replace_with)});
+    table.push_back({common::Utf8ToGbk(find), common::Utf8ToGbk(replace_with)});
   }
   return table;
 }

@@ -10,6 +10,8 @@
 #include "common/encoding.h"
 #include "common/gbk_text.h"
 
+using namespace common::literals;
+
 namespace run {
 namespace {
 
@@ -70,7 +72,7 @@ DefaultOutput MakeDefaultOutput(const std::filesystem::path& desktop) {
   const std::string separator(1, static_cast<char>(std::filesystem::path::preferred_separator));
   std::string base = common::TextFromPath(desktop);
   if (!base.empty() && common::FindLastText(base, separator) != base.size() - 1) base += separator;
-  const std::string folder = base + common::Gbk("岚栖阁生成数据包");
+  const std::string folder = base + "岚栖阁生成数据包"_gbk;
   std::error_code error;
   std::filesystem::create_directories(common::PathFromText(folder), error);
   // Creating the image folder claims the name, also against another program

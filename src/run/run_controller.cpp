@@ -19,15 +19,16 @@
 #include "convert/worker_context.h"
 #include "run/run_controls.h"
 
+using namespace common::literals;
+
 namespace run {
 namespace {
 
 std::string RunEndLine(int worker_number, int last_row_number, const RunResults& results) {
-  return common::Gbk("  线程：") + std::to_string(worker_number) + common::Gbk(" 第：") +
+  return "  线程："_gbk + std::to_string(worker_number) + " 第："_gbk +
          std::to_string(last_row_number) + "/" + std::to_string(results.total_items) +
-         common::Gbk(" 个宝贝 下载完成！成功： ") + std::to_string(results.succeeded) +
-         common::Gbk(" 失败：") + std::to_string(results.failed) +
-         common::Gbk(" 正在写文件...\r\n");
+         " 个宝贝 下载完成！成功： "_gbk + std::to_string(results.succeeded) + " 失败："_gbk +
+         std::to_string(results.failed) + " 正在写文件...\r\n"_gbk;
 }
 
 }  // namespace
@@ -68,9 +69,8 @@ void RunController::StopRun() {
   environment_.ui_thread.Invoke([this] {
     if (state_.Progress().phase != RunPhase::kRunning) return;
     const app::QuestionAnswer answer = environment_.prompts.AskQuestion(
-        common::Gbk("点< 是 >---中止并将已完成的宝贝生成数据包！\r\n\r\n点< 否 >---直接中止！"
-                    "\r\n\r\n点<取消>---不中止返回继续处理！"),
-        common::Gbk("是否将已完成的宝贝生成数据包！"));
+        "点< 是 >---中止并将已完成的宝贝生成数据包！\r\n\r\n点< 否 >---直接中止！\r\n\r\n点<取消>---不中止返回继续处理！"_gbk,
+        "是否将已完成的宝贝生成数据包！"_gbk);
     // The workers go on while the box is open; the last may begin to finish.
     if (answer == app::QuestionAnswer::kCancel) return;
     Stop(answer == app::QuestionAnswer::kYes ? StopAnswer::kWithPackage
@@ -87,7 +87,7 @@ void RunController::Stop(StopAnswer answer) {
       convert::ApplyHyperlinkMode(results.rows, options_, log_);
       WritePackage(results);
     } else {
-      log_.AppendLogLine(common::Gbk("  已直接中止，没有生成数据包！\r\n"));
+      log_.AppendLogLine("  已直接中止，没有生成数据包！\r\n"_gbk);
       item_list_.DeselectRows(results.converted_rows);
       ShowControlsRunning(false);
       state_.End(std::nullopt);
@@ -125,7 +125,7 @@ std::optional<app::OutputTarget> RunController::FixOutput() {
   if (!error) path = common::TextFromPath(absolute);
   app::OutputTarget target = app::OutputTargetOf(path);
   if (target.package_name.empty()) {
-    environment_.prompts.ShowMessage(common::Gbk("请检查文件名是否正确！"), common::Gbk("提示"));
+    environment_.prompts.ShowMessage("请检查文件名是否正确！"_gbk, "提示"_gbk);
     return std::nullopt;
   }
   if (path != box_text) save_path_box.SetText(path);
@@ -141,8 +141,7 @@ bool RunController::Start() {
   state_.SetTarget(std::move(*output));
   if (list.RowCount() > kMaxRunItems) {
     environment_.prompts.ShowMessage(
-        common::Gbk("每次采集数量不超过1000个，如超过，请按帮助拆分为几次分别采集！"),
-        common::Gbk("提示"));
+        "每次采集数量不超过1000个，如超过，请按帮助拆分为几次分别采集！"_gbk, "提示"_gbk);
     return false;
   }
   // The rows left remember their place in the list as it was, for callers
@@ -157,8 +156,8 @@ bool RunController::Start() {
   }
   std::reverse(start_rows_.begin(), start_rows_.end());
   const int total_items = list.RowCount();
-  log_.AppendLogLine(common::Gbk("  去除空ID宝贝【实际宝贝数量为") + std::to_string(total_items) +
-                     common::Gbk("  个宝贝】\r\n"));
+  log_.AppendLogLine("  去除空ID宝贝【实际宝贝数量为"_gbk + std::to_string(total_items) +
+                     "  个宝贝】\r\n"_gbk);
   environment_.window.CountLabelPort().SetText(std::to_string(total_items));
 
   JoinWorkers();  // the last run's, which have ended

@@ -2,11 +2,13 @@
 
 #include "common/encoding.h"
 
+using namespace common::literals;
+
 namespace run {
 
-std::string PauseCaption() { return common::Gbk("暂停"); }
+std::string PauseCaption() { return "暂停"_gbk; }
 
-std::string ResumeCaption() { return common::Gbk("继续"); }
+std::string ResumeCaption() { return "继续"_gbk; }
 
 void ShowRunning(RunControls& controls, bool running) {
   for (int index = 0; index < kRunControlCount; ++index) {

@@ -5,10 +5,12 @@
 #include "common/encoding.h"
 #include "window_fixture.h"
 
+using namespace common::literals;
+
 namespace app {
 namespace {
 
-using common::Gbk;
+using common::Utf8ToGbk;
 
 enum class Event { kMousePress, kFocusLost };
 
@@ -50,20 +52,20 @@ class AddressPromptTest : public WindowTest, public testing::WithParamInterface<
 TEST_P(AddressPromptTest, FollowsTheCollectionMode) {
   const auto& c = GetParam();
   address_box_.ChangeMode(c.mode);
-  address_box_.SetText(Gbk(c.before));
+  address_box_.SetText(Utf8ToGbk(c.before));
   if (c.event == Event::kMousePress) {
     address_box_.OnMousePress();
   } else {
     address_box_.OnFocusLost();
   }
-  EXPECT_EQ(address_box_.Text(), Gbk(c.after));
+  EXPECT_EQ(address_box_.Text(), Utf8ToGbk(c.after));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, AddressPromptTest, testing::ValuesIn(kPromptCases), CaseName());
 
 TEST_F(WindowTest, AddressBoxStartsWithTheSinglePromptAndNoMode) {
   EXPECT_EQ(address_box_.Mode(), CollectionMode::kNone);
-  EXPECT_EQ(address_box_.Text(), Gbk("请输入宝贝地址"));
+  EXPECT_EQ(address_box_.Text(), "请输入宝贝地址"_gbk);
   address_box_.OnMousePress();
   address_box_.OnFocusLost();
   EXPECT_EQ(address_box_.Text(), "");
@@ -73,21 +75,21 @@ TEST_F(WindowTest, OnlyAModeChangeWritesThePrompt) {
   address_box_.SetText("typed");
   address_box_.ChangeMode(CollectionMode::kShop);
   EXPECT_EQ(address_box_.Mode(), CollectionMode::kShop);
-  EXPECT_EQ(address_box_.Text(), Gbk("请输入店铺地址"));
+  EXPECT_EQ(address_box_.Text(), "请输入店铺地址"_gbk);
 
   address_box_.SetText("typed");
   address_box_.ChangeMode(CollectionMode::kShop);
   EXPECT_EQ(address_box_.Text(), "typed");
 
   address_box_.ChangeMode(CollectionMode::kList);
-  EXPECT_EQ(address_box_.Text(), Gbk("请输入列表地址"));
+  EXPECT_EQ(address_box_.Text(), "请输入列表地址"_gbk);
 }
 
 TEST(CollectionModeTest, NamesTheModes) {
   EXPECT_EQ(CollectionModeText(CollectionMode::kNone), "");
-  EXPECT_EQ(CollectionModeText(CollectionMode::kSingle), Gbk("单品"));
-  EXPECT_EQ(CollectionModeText(CollectionMode::kShop), Gbk("店铺"));
-  EXPECT_EQ(CollectionModeText(CollectionMode::kList), Gbk("列表"));
+  EXPECT_EQ(CollectionModeText(CollectionMode::kSingle), "单品"_gbk);
+  EXPECT_EQ(CollectionModeText(CollectionMode::kShop), "店铺"_gbk);
+  EXPECT_EQ(CollectionModeText(CollectionMode::kList), "列表"_gbk);
 }
 
 }  // namespace

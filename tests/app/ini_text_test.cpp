@@ -6,10 +6,12 @@
 
 #include "common/encoding.h"
 
+using namespace common::literals;
+
 namespace app {
 namespace {
 
-using common::Gbk;
+using common::Utf8ToGbk;
 
 struct ReadCase {
   const char* name;
@@ -51,8 +53,9 @@ TEST(IniTextTest, ReadsTheFirstMatchingKey) {
   for (const auto& c : kReadCases) {
     SCOPED_TRACE(c.name);
     const std::string expected =
-        std::string(c.expected) == "<default>" ? kDefault : Gbk(c.expected);
-    EXPECT_EQ(ReadIniValue(Gbk(c.ini), Gbk(c.section), Gbk(c.key), kDefault), expected);
+        std::string(c.expected) == "<default>" ? kDefault : Utf8ToGbk(c.expected);
+    EXPECT_EQ(ReadIniValue(Utf8ToGbk(c.ini), Utf8ToGbk(c.section), Utf8ToGbk(c.key), kDefault),
+              expected);
   }
 }
 
@@ -62,7 +65,7 @@ TEST(IniTextTest, ValueStopsAtItsFirstZeroByte) {
 }
 
 TEST(IniTextTest, ReadsAreCutAtTheLimitBetweenCharacters) {
-  const std::string kChinese = Gbk("宝");
+  const std::string kChinese = "宝"_gbk;
   const struct {
     const char* name;
     std::string value;
@@ -114,10 +117,12 @@ const WriteCase kWriteCases[] = {
 TEST(IniTextTest, WritesOneKeyAndKeepsEveryOtherLine) {
   for (const auto& c : kWriteCases) {
     SCOPED_TRACE(c.name);
-    const auto written = WriteIniValue(Gbk(c.before), Gbk(c.section), Gbk(c.key), Gbk(c.value));
+    const auto written = WriteIniValue(Utf8ToGbk(c.before), Utf8ToGbk(c.section), Utf8ToGbk(c.key),
+                                       Utf8ToGbk(c.value));
     ASSERT_TRUE(written.has_value());
-    EXPECT_EQ(*written, Gbk(c.after));
-    EXPECT_EQ(ReadIniValue(*written, Gbk(c.section), Gbk(c.key), "<default>"), Gbk(c.value));
+    EXPECT_EQ(*written, Utf8ToGbk(c.after));
+    EXPECT_EQ(ReadIniValue(*written, Utf8ToGbk(c.section), Utf8ToGbk(c.key), "<default>"),
+              Utf8ToGbk(c.value));
   }
 }
 

@@ -9,10 +9,12 @@
 #include "common/encoding.h"
 #include "window_fixture.h"
 
+using namespace common::literals;
+
 namespace app {
 namespace {
 
-using common::Gbk;
+using common::Utf8ToGbk;
 using testing::ElementsAre;
 using testing::ElementsAreArray;
 using testing::IsEmpty;
@@ -45,7 +47,7 @@ class DeleteSelectedRowsTest : public WindowTest, public testing::WithParamInter
 TEST_P(DeleteSelectedRowsTest, DeletesFirstRowsWithTheSelectedNames) {
   const auto& c = GetParam();
   for (std::size_t i = 0; i < c.names.size(); ++i) {
-    item_list_.AppendRow({Gbk(c.names[i]), "", "", "r" + std::to_string(i)});
+    item_list_.AppendRow({Utf8ToGbk(c.names[i]), "", "", "r" + std::to_string(i)});
   }
   for (const int row : c.selected) item_list_.SelectRow(row);
 
@@ -66,10 +68,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, DeleteSelectedRowsTest, testing::ValuesIn(kDelet
 TEST_F(WindowTest, AppendingRowsWritesTheCount) {
   EXPECT_EQ(item_list_.AppendRow(), 0);
   EXPECT_EQ(CountText(), "1");
-  EXPECT_EQ(item_list_.AppendRow({Gbk("名称"), "12.50", "http://a/", "123"}), 1);
+  EXPECT_EQ(item_list_.AppendRow({"名称"_gbk, "12.50", "http://a/", "123"}), 1);
   EXPECT_EQ(CountText(), "2");
   EXPECT_EQ(item_list_.RowCount(), 2);
-  EXPECT_EQ(item_list_.CellText(1, kNameColumn), Gbk("名称"));
+  EXPECT_EQ(item_list_.CellText(1, kNameColumn), "名称"_gbk);
   EXPECT_EQ(item_list_.CellText(1, kPriceColumn), "12.50");
   EXPECT_EQ(item_list_.CellText(1, kAddressColumn), "http://a/");
   EXPECT_EQ(item_list_.CellText(1, kIdColumn), "123");

@@ -13,10 +13,12 @@
 #include "temp_folder.h"
 #include "window_fixture.h"
 
+using namespace common::literals;
+
 namespace app {
 namespace {
 
-using common::Gbk;
+using common::Utf8ToGbk;
 using testing::ElementsAre;
 using testing::ElementsAreArray;
 using testing::IsEmpty;
@@ -43,7 +45,7 @@ class ListActionsTest : public WindowTest {
   }
   // A file of the test's folder, as the dialogs give it: GBK text.
   std::string PathText(std::string_view utf8_name) {
-    return common::TextFromPath(folder_.Path() / common::PathFromText(Gbk(utf8_name)));
+    return common::TextFromPath(folder_.Path() / common::PathFromText(Utf8ToGbk(utf8_name)));
   }
 
   TempFolder folder_;
@@ -54,19 +56,19 @@ TEST_F(ListActionsTest, ExportReplacesTheFileWithTheListAndSaysSo) {
   const auto path = PathText("宝贝列表.txt");
   WriteFileBytes(common::PathFromText(path), std::string(100, 'x'));
   const std::vector<ItemListRow> rows = {
-      Row(Gbk(" 连衣裙"), "", "http://x/1", "00123"),
-      Row(Gbk(" 衬衫"), "9.9", "", "2"),
+      Row(" 连衣裙"_gbk, "", "http://x/1", "00123"),
+      Row(" 衬衫"_gbk, "9.9", "", "2"),
   };
   AddRows(rows);
   AnswerSave(path);
   ExportList(ui_thread_, item_list_, prompts_);
 
   EXPECT_EQ(ReadFileBytes(common::PathFromText(path)),
-            Gbk("连衣裙||00123||||http://x/1\r\n 衬衫||2||9.9||\r\n"));
-  EXPECT_THAT(Messages(), ElementsAre(ShownMessage{Gbk("宝贝列表已经成功导出！"), Gbk("信息：")}));
+            "连衣裙||00123||||http://x/1\r\n 衬衫||2||9.9||\r\n"_gbk);
+  EXPECT_THAT(Messages(), ElementsAre(ShownMessage{"宝贝列表已经成功导出！"_gbk, "信息："_gbk}));
   ui_thread_.Invoke([this] {
     ASSERT_EQ(prompts_.SaveFileRequests().size(), 1u);
-    EXPECT_EQ(prompts_.SaveFileRequests()[0].filter, Gbk("宝贝列表文件(*.txt)|*.txt"));
+    EXPECT_EQ(prompts_.SaveFileRequests()[0].filter, "宝贝列表文件(*.txt)|*.txt"_gbk);
     EXPECT_EQ(prompts_.SaveFileRequests()[0].default_extension, ".txt");
   });
   EXPECT_THAT(Rows(), ElementsAreArray(rows));
@@ -95,28 +97,28 @@ TEST_F(ListActionsTest, FailedExportIsReportedNotCelebrated) {
   ExportList(ui_thread_, item_list_, prompts_);
   const auto messages = Messages();
   ASSERT_EQ(messages.size(), 1u);
-  EXPECT_TRUE(messages[0].text.starts_with(Gbk("宝贝列表导出失败：") + path + Gbk("（")));
-  EXPECT_TRUE(messages[0].text.ends_with(Gbk("）")));  // why, after the path
-  EXPECT_EQ(messages[0].title, Gbk("提示"));
+  EXPECT_TRUE(messages[0].text.starts_with("宝贝列表导出失败："_gbk + path + "（"_gbk));
+  EXPECT_TRUE(messages[0].text.ends_with("）"_gbk));  // why, after the path
+  EXPECT_EQ(messages[0].title, "提示"_gbk);
 }
 
 TEST_F(ListActionsTest, ImportReplacesTheListWithTheFileRows) {
   AddRows({Row("old", "", "u", "0")});
   const auto path = PathText("导入.txt");
-  WriteFileBytes(common::PathFromText(path), Gbk("连衣裙||00123||||http://x/1\r\n") +
+  WriteFileBytes(common::PathFromText(path), "连衣裙||00123||||http://x/1\r\n"_gbk +
                                                  "\r\nfive||1||2||3||4\r\nno address||2||9||\r\n" +
-                                                 Gbk(" 衬衫||2||9.9||http://x/2"));
+                                                 " 衬衫||2||9.9||http://x/2"_gbk);
   AnswerOpen(path);
   ImportList(ui_thread_, item_list_, prompts_);
 
-  EXPECT_THAT(Rows(), ElementsAre(Row(Gbk("连衣裙"), "", "http://x/1", "00123"),
-                                  Row(Gbk(" 衬衫"), "9.9", "http://x/2", "2")));
+  EXPECT_THAT(Rows(), ElementsAre(Row("连衣裙"_gbk, "", "http://x/1", "00123"),
+                                  Row(" 衬衫"_gbk, "9.9", "http://x/2", "2")));
   EXPECT_EQ(CountText(), "2");
   EXPECT_THAT(Messages(),
-              ElementsAre(ShownMessage{Gbk("已经成功导入宝贝列表！"), Gbk("温馨提示：")}));
+              ElementsAre(ShownMessage{"已经成功导入宝贝列表！"_gbk, "温馨提示："_gbk}));
   ui_thread_.Invoke([this] {
     ASSERT_EQ(prompts_.OpenFileRequests().size(), 1u);
-    EXPECT_EQ(prompts_.OpenFileRequests()[0].filter, Gbk("宝贝列表文件(*.txt)|*.txt"));
+    EXPECT_EQ(prompts_.OpenFileRequests()[0].filter, "宝贝列表文件(*.txt)|*.txt"_gbk);
     EXPECT_EQ(prompts_.OpenFileRequests()[0].default_extension, ".txt");
   });
 }
@@ -130,7 +132,7 @@ TEST_F(ListActionsTest, ImportClearsTheListEvenWithoutARow) {
   EXPECT_THAT(Rows(), IsEmpty());
   EXPECT_EQ(CountText(), "0");
   EXPECT_THAT(Messages(),
-              ElementsAre(ShownMessage{Gbk("已经成功导入宝贝列表！"), Gbk("温馨提示：")}));
+              ElementsAre(ShownMessage{"已经成功导入宝贝列表！"_gbk, "温馨提示："_gbk}));
 }
 
 TEST_F(ListActionsTest, ImportThatCannotOpenTheFileKeepsTheList) {
@@ -145,8 +147,7 @@ TEST_F(ListActionsTest, ImportThatCannotOpenTheFileKeepsTheList) {
     ImportList(ui_thread_, item_list_, prompts_);
     EXPECT_THAT(Rows(), ElementsAreArray(rows));
     EXPECT_EQ(CountText(), "1");
-    EXPECT_THAT(Messages(),
-                ElementsAre(ShownMessage{Gbk("宝贝列表导入失败：") + path, Gbk("提示")}));
+    EXPECT_THAT(Messages(), ElementsAre(ShownMessage{"宝贝列表导入失败："_gbk + path, "提示"_gbk}));
   }
 }
 
@@ -160,8 +161,8 @@ TEST_F(ListActionsTest, CancelledImportKeepsTheList) {
 
 TEST_F(ListActionsTest, ExportedListImportsBackUnchanged) {
   const std::vector<ItemListRow> rows = {
-      Row(Gbk("2015新款 韩版（包邮）"), Gbk("￥128.00"), "https://item.taobao.com/?id=1", "1"),
-      Row(Gbk("亅字衬衫　"), "", Gbk("http://x/地址"), "00123"),
+      Row("2015新款 韩版（包邮）"_gbk, "￥128.00"_gbk, "https://item.taobao.com/?id=1", "1"),
+      Row("亅字衬衫　"_gbk, "", "http://x/地址"_gbk, "00123"),
   };
   AddRows(rows);
   const auto path = PathText("往返.txt");

@@ -12,10 +12,11 @@
 #include "common/encoding.h"
 #include "temp_folder.h"
 
+using namespace common::literals;
+
 namespace app {
 namespace {
 
-using common::Gbk;
 using testing::ElementsAre;
 using testing::ElementsAreArray;
 using namespace std::string_literals;
@@ -128,16 +129,16 @@ TEST(ListFileParser, CutsLinesAndSplitsFieldsWhateverTheBlocks) {
 
 TEST(ListFile, RowsComeBackByteForByte) {
   const std::vector<ItemListRow> rows = {
-      Row(Gbk("2015新款 韩版连衣裙（包邮）"), Gbk("￥128.00"),
+      Row("2015新款 韩版连衣裙（包邮）"_gbk, "￥128.00"_gbk,
           "https://item.taobao.com/item.htm?id=00123", "00123"),
-      Row(Gbk(" 亅字 衬衫 "), "", Gbk("http://x/地址"), "7"),
-      Row(Gbk("a|b"), "1", "http://x/", "3\r\n4"),
+      Row(" 亅字 衬衫 "_gbk, "", "http://x/地址"_gbk, "7"),
+      Row("a|b"_gbk, "1", "http://x/", "3\r\n4"),
   };
   const auto back = ParseWhole(FormatListFile(rows));
   ASSERT_EQ(back.size(), rows.size());
   EXPECT_EQ(back[0], rows[0]);
   EXPECT_EQ(back[1], rows[1]);
-  EXPECT_EQ(back[2], Row(Gbk("a|b"), "1", "http://x/", "3  4"));
+  EXPECT_EQ(back[2], Row("a|b"_gbk, "1", "http://x/", "3  4"));
 }
 
 struct BarCase {
@@ -148,17 +149,17 @@ struct BarCase {
 };
 
 const BarCase kBarCases[] = {
-    {"TitleBarStays", Gbk("特价*清仓|纯棉袜子"), Gbk("特价*清仓|纯棉袜子")},
+    {"TitleBarStays", "特价*清仓|纯棉袜子"_gbk, "特价*清仓|纯棉袜子"_gbk},
     {"AddressBarsStay", "http://x/?a=1|2&b=|3", "http://x/?a=1|2&b=|3"},
     {"SpacedBarsStay", "a | b | c", "a | b | c"},
     // 亅 (81 7C) ends in a bar byte that is no bar: the real bar after it stays.
-    {"BarAfterTrailBarStays", Gbk("亅|x"), Gbk("亅|x")},
-    {"LeadingBar", "|a", Gbk("｜a")},
-    {"TrailingBar", "a|", Gbk("a｜")},
-    {"LoneBar", "|", Gbk("｜")},
-    {"DoubleBarKeepsItsFirst", "a||b", Gbk("a|｜b")},
-    {"TripleBarAlternates", "a|||b", Gbk("a|｜|b")},
-    {"OnlyBars", "||||", Gbk("｜|｜｜")},
+    {"BarAfterTrailBarStays", "亅|x"_gbk, "亅|x"_gbk},
+    {"LeadingBar", "|a", "｜a"_gbk},
+    {"TrailingBar", "a|", "a｜"_gbk},
+    {"LoneBar", "|", "｜"_gbk},
+    {"DoubleBarKeepsItsFirst", "a||b", "a|｜b"_gbk},
+    {"TripleBarAlternates", "a|||b", "a|｜|b"_gbk},
+    {"OnlyBars", "||||", "｜|｜｜"_gbk},
 };
 
 // Each field stands in every column, so it meets the start of the line, the
@@ -198,7 +199,7 @@ long PeakResidentKilobytes() {
 TEST(ReadListRows, StreamsAHundredMegabyteFile) {
   TempFolder folder;
   const auto file = folder.Path() / "big.txt";
-  const std::string line = Gbk("宝贝名称") + "0123456789||4412345678||128.00||" +
+  const std::string line = "宝贝名称"_gbk + "0123456789||4412345678||128.00||" +
                            "https://item.taobao.com/item.htm?id=4412345678\r\n";
   const std::size_t line_count = 100 * 1024 * 1024 / line.size() + 1;
   {
@@ -219,7 +220,7 @@ TEST(ReadListRows, StreamsAHundredMegabyteFile) {
   }));
   std::filesystem::remove(file);
   EXPECT_EQ(rows, expected_rows);
-  EXPECT_EQ(last, Row(Gbk("宝贝名称") + "0123456789", "128.00",
+  EXPECT_EQ(last, Row("宝贝名称"_gbk + "0123456789", "128.00",
                       "https://item.taobao.com/item.htm?id=4412345678", "4412345678"));
   if (kPeakShowsLiveMemory) {
     EXPECT_LT(PeakResidentKilobytes() - peak_before, 32 * 1024);
@@ -235,13 +236,13 @@ TEST(ListFileTextWithRows, KeepsEverythingAlreadyThereByteForByte) {
     std::string expected;
   };
   const Case cases[] = {
-      {"empty list", "", Gbk("宝贝") + "||1||||u\r\n"},
+      {"empty list", "", "宝贝"_gbk + "||1||||u\r\n"},
       {"a last line without line break gets one", "a||1||||u\r\nnot a row\r\nb||2||3||v",
-       "a||1||||u\r\nnot a row\r\nb||2||3||v\r\n" + Gbk("宝贝") + "||1||||u\r\n"},
+       "a||1||||u\r\nnot a row\r\nb||2||3||v\r\n" + "宝贝"_gbk + "||1||||u\r\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(ListFileTextWithRows(c.text, {Row(Gbk("宝贝"), "", "u", "1")}), c.expected);
+    EXPECT_EQ(ListFileTextWithRows(c.text, {Row("宝贝"_gbk, "", "u", "1")}), c.expected);
   }
 }
 

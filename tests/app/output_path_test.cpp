@@ -8,10 +8,12 @@
 #include "settings_fixture.h"
 #include "window_fixture.h"  // CaseName
 
+using namespace common::literals;
+
 namespace app {
 namespace {
 
-using common::Gbk;
+using common::Utf8ToGbk;
 using testing::ElementsAre;
 using testing::IsEmpty;
 
@@ -49,16 +51,16 @@ class ChooseOutputPathTest : public SettingsTest, public testing::WithParamInter
 
 TEST_P(ChooseOutputPathTest, SplitsTheChosenFile) {
   const auto& c = GetParam();
-  const auto target = Choose(Gbk(c.chosen));
+  const auto target = Choose(Utf8ToGbk(c.chosen));
   ASSERT_TRUE(target.has_value());
-  EXPECT_EQ(SavePathText(), Gbk(c.box));
-  EXPECT_EQ(target->folder, Gbk(c.folder));
-  EXPECT_EQ(target->package_name, Gbk(c.package_name));
+  EXPECT_EQ(SavePathText(), Utf8ToGbk(c.box));
+  EXPECT_EQ(target->folder, Utf8ToGbk(c.folder));
+  EXPECT_EQ(target->package_name, Utf8ToGbk(c.package_name));
   EXPECT_THAT(Messages(), IsEmpty());
   ui_thread_.Invoke([this] {
     const auto& requests = prompts_.SaveFileRequests();
     ASSERT_EQ(requests.size(), 1u);
-    EXPECT_EQ(requests[0].filter, Gbk("逗号分隔符文件(*.csv)|*.csv"));
+    EXPECT_EQ(requests[0].filter, "逗号分隔符文件(*.csv)|*.csv"_gbk);
     EXPECT_EQ(requests[0].default_extension, ".csv");
   });
 }
@@ -75,14 +77,14 @@ TEST_F(ChooseOutputPathTest, EmptyPackageNameIsRefusedAndClearsTheBox) {
     ASSERT_TRUE(target.has_value());
     EXPECT_EQ(target->package_name, "");
     EXPECT_EQ(SavePathText(), "");
-    EXPECT_THAT(Messages(), ElementsAre(ShownMessage{Gbk("请检查文件名是否正确！"), Gbk("提示")}));
+    EXPECT_THAT(Messages(), ElementsAre(ShownMessage{"请检查文件名是否正确！"_gbk, "提示"_gbk}));
   }
 }
 
 TEST_F(ChooseOutputPathTest, CancelChangesNothing) {
   EXPECT_FALSE(Choose(std::nullopt).has_value());
   EXPECT_EQ(SavePathText(), SavePathHint());
-  EXPECT_EQ(SavePathHint(), Gbk("点‘更改’可设置数据包保存位置，如不设置，默认保存在桌面！"));
+  EXPECT_EQ(SavePathHint(), "点‘更改’可设置数据包保存位置，如不设置，默认保存在桌面！"_gbk);
   EXPECT_THAT(Messages(), IsEmpty());
 }
 

@@ -10,10 +10,12 @@
 #include "settings_fixture.h"
 #include "window_fixture.h"  // CaseName
 
+using namespace common::literals;
+
 namespace app {
 namespace {
 
-using common::Gbk;
+using common::Utf8ToGbk;
 using testing::ElementsAre;
 
 using Box = OptionCheckBox;
@@ -77,7 +79,7 @@ TEST_P(LoadSettingsTest, SetsTheControlsAndTheFields) {
   const auto& c = GetParam();
   if (c.ini != nullptr) {
     std::filesystem::create_directories(files_.options_folder);
-    WriteFileBytes(files_.settings_file, Gbk(c.ini));
+    WriteFileBytes(files_.settings_file, Utf8ToGbk(c.ini));
   }
   SettingsFile settings(ui_thread_, controls_.OptionControlsPort(),
                         controls_.ReplacementLinkBoxPort(), prompts_, files_.settings_file);
@@ -104,14 +106,15 @@ TEST_F(SaveSettingsTest, SavesEveryKeyAndLoadsBackTheSamePage) {
                        true,
                        1,
                        {Radio::kFormat4, Radio::kReplaceLinks},
-                       Gbk("http://shop.taobao.com/?q=宝贝")};
+                       "http://shop.taobao.com/?q=宝贝"_gbk};
   SetPage(page);
 
   settings_.SaveSettings();
 
-  EXPECT_THAT(Messages(), ElementsAre(ShownMessage{Gbk("已经保存！"), Gbk("提示")}));
-  EXPECT_EQ(ReadFileBytes(files_.settings_file),
-            Gbk("[DL_PIC]\r\ndownload=假\r\ntaobao_only=真\r\nfall=2\r\nqcl=3\r\n"
+  EXPECT_THAT(Messages(), ElementsAre(ShownMessage{"已经保存！"_gbk, "提示"_gbk}));
+  EXPECT_EQ(
+      ReadFileBytes(files_.settings_file),
+      Utf8ToGbk("[DL_PIC]\r\ndownload=假\r\ntaobao_only=真\r\nfall=2\r\nqcl=3\r\n"
                 "qcllr=http://shop.taobao.com/?q=宝贝\r\nzly=2\r\nxsby=1\r\n[SAVE]\r\ntype=4\r\n"));
   EXPECT_EQ(settings_.Current(),
             (Settings{DescImageMode::kMarketOnly, ImageFailure::kDelete, PackageFormat::k4X}));
@@ -134,8 +137,9 @@ TEST_F(SaveSettingsTest, ReplacementLinkIsWrittenOnlyWhenReplacing) {
 
   settings_.SaveSettings();
 
-  EXPECT_EQ(ReadFileBytes(files_.settings_file),
-            Gbk("[DL_PIC]\r\nqcllr=kept\r\ndownload=真\r\ntaobao_only=假\r\nfall=3\r\nqcl=2\r\n"
+  EXPECT_EQ(
+      ReadFileBytes(files_.settings_file),
+      Utf8ToGbk("[DL_PIC]\r\nqcllr=kept\r\ndownload=真\r\ntaobao_only=假\r\nfall=3\r\nqcl=2\r\n"
                 "zly=2\r\nxsby=2\r\n[SAVE]\r\ntype=5\r\n"));
   EXPECT_EQ(settings_.Current(),
             (Settings{DescImageMode::kAll, ImageFailure::kRetry, PackageFormat::k5X}));
@@ -179,8 +183,9 @@ TEST_P(SaveStopTest, KeepsTheKeysWrittenBeforeTheMessage) {
 
   settings_.SaveSettings();
 
-  EXPECT_THAT(Messages(), ElementsAre(ShownMessage{Gbk(c.message.text), Gbk(c.message.title)}));
-  EXPECT_EQ(ReadFileBytes(files_.settings_file), Gbk(c.written));
+  EXPECT_THAT(Messages(),
+              ElementsAre(ShownMessage{Utf8ToGbk(c.message.text), Utf8ToGbk(c.message.title)}));
+  EXPECT_EQ(ReadFileBytes(files_.settings_file), Utf8ToGbk(c.written));
   EXPECT_EQ(settings_.Current(), c.settings);
 }
 
@@ -196,11 +201,11 @@ TEST_F(SaveSettingsTest, ReportsAFolderItCannotCreate) {
   // The path, then why (GBK "（" … "）").
   const auto messages = Messages();
   ASSERT_EQ(messages.size(), 1u);
-  EXPECT_TRUE(messages[0].text.starts_with(Gbk("配置保存失败：") +
-                                           common::TextFromPath(files_.settings_file) + Gbk("（")))
+  EXPECT_TRUE(messages[0].text.starts_with("配置保存失败："_gbk +
+                                           common::TextFromPath(files_.settings_file) + "（"_gbk))
       << messages[0].text;
-  EXPECT_TRUE(messages[0].text.ends_with(Gbk("）")));
-  EXPECT_EQ(messages[0].title, Gbk("提示"));
+  EXPECT_TRUE(messages[0].text.ends_with("）"_gbk));
+  EXPECT_EQ(messages[0].title, "提示"_gbk);
   EXPECT_EQ(settings_.Current(), Settings{});
   EXPECT_EQ(ReadFileBytes(files_.options_folder), "a file where the folder belongs");
 }

@@ -16,10 +16,11 @@
 #include "temp_folder.h"
 #include "window_fixture.h"
 
+using namespace common::literals;
+
 namespace app {
 namespace {
 
-using common::Gbk;
 using testing::ElementsAre;
 using testing::IsEmpty;
 
@@ -113,7 +114,7 @@ class SpreadsheetViewTest : public WindowTest {
 
 TEST_F(SpreadsheetViewTest, ShowsNamePriceAndAddressAsTextAndOpensTheWorkbook) {
   item_list_.AppendRow(
-      {Gbk("连衣裙 "), "00123", "https://item.taobao.com/item.htm?id=00123", "4412"});
+      {"连衣裙 "_gbk, "00123", "https://item.taobao.com/item.htm?id=00123", "4412"});
   item_list_.AppendRow({"a&<b>", "", "2015-04-11", "5"});
   OpenSpreadsheetView(ui_thread_, item_list_, prompts_, shell_, folder_.Path());
 
@@ -135,9 +136,9 @@ TEST_F(SpreadsheetViewTest, UnwritableWorkbookIsReportedAndNotOpened) {
   const auto missing = folder_.Path() / "missing";
   OpenSpreadsheetView(ui_thread_, item_list_, prompts_, shell_, missing);
   EXPECT_THAT(OpenedFiles(), IsEmpty());
-  EXPECT_THAT(Messages(), ElementsAre(ShownMessage{Gbk("宝贝列表无法写入表格文件：") +
+  EXPECT_THAT(Messages(), ElementsAre(ShownMessage{"宝贝列表无法写入表格文件："_gbk +
                                                        common::TextFromPath(missing / "temp.xlsx"),
-                                                   Gbk("提示")}));
+                                                   "提示"_gbk}));
 }
 
 }  // namespace

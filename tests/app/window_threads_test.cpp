@@ -12,10 +12,10 @@
 #include "common/encoding.h"
 #include "window_fixture.h"
 
+using namespace common::literals;
+
 namespace app {
 namespace {
-
-using common::Gbk;
 
 constexpr int kThreads = 5;
 constexpr int kRowsPerThread = 200;
@@ -28,7 +28,7 @@ std::string CellFor(int thread, int row, int column) {
 std::string LineFor(int thread, int row) {
   std::string line = "  t" + std::to_string(thread) + " r" + std::to_string(row);
   if (row % 10 == 0) {
-    for (int i = 0; i < 40; ++i) line += Gbk("宝贝");
+    for (int i = 0; i < 40; ++i) line += "宝贝"_gbk;
   }
   return line + "\r\n";
 }
@@ -156,7 +156,7 @@ TEST_F(WindowTest, CallsFromTheWindowThreadRunInline) {
     log_.AppendLog("  inline\r\n");
     log_.AppendLogLine("  inline\r\n");
   });
-  EXPECT_EQ(address_box_.Text(), Gbk("请输入列表地址"));
+  EXPECT_EQ(address_box_.Text(), "请输入列表地址"_gbk);
   EXPECT_EQ(item_list_.RowCount(), 0);
   EXPECT_EQ(CountText(), "0");
   EXPECT_EQ(LogText().rfind("  inline\r\n", 0), 0u);

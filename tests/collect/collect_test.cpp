@@ -13,22 +13,26 @@
 #include "market/server.h"
 #include "market/shop_pages.h"
 
+using namespace common::literals;
+
 namespace collect {
 namespace {
 
 using app::CollectionMode;
-using common::Gbk;
+using common::Utf8ToGbk;
 using testing::ElementsAreArray;
 using testing::IsEmpty;
 
-const std::string kNotAnItem = Gbk("  地址输入不正确，未识别到宝贝！\r\n");
-const std::string kNotAShop = Gbk("  店铺地址输入不正确，未识别到宝贝！\r\n");
-const std::string kNoListKey = Gbk("  分类地址输入不正确，未识别到宝贝！\r\n");
-const std::string kListPageEmpty = Gbk("  店铺地址输入不正确，未识别到宝贝！1\r\n");
-const std::string kNoShopItems = Gbk("  该店铺未识别到宝贝！\r\n");
-const std::string kNoListItems = Gbk("  该分类未识别到宝贝！\r\n");
+const std::string kNotAnItem = "  地址输入不正确，未识别到宝贝！\r\n"_gbk;
+const std::string kNotAShop = "  店铺地址输入不正确，未识别到宝贝！\r\n"_gbk;
+const std::string kNoListKey = "  分类地址输入不正确，未识别到宝贝！\r\n"_gbk;
+const std::string kListPageEmpty = "  店铺地址输入不正确，未识别到宝贝！1\r\n"_gbk;
+const std::string kNoShopItems = "  该店铺未识别到宝贝！\r\n"_gbk;
+const std::string kNoListItems = "  该分类未识别到宝贝！\r\n"_gbk;
 
-std::string Found(const std::string& count) { return Gbk("  共搜索到：" + count + " 个商品\r\n"); }
+std::string Found(const std::string& count) {
+  return Utf8ToGbk("  共搜索到：" + count + " 个商品\r\n");
+}
 
 TEST_F(CollectTest, SingleItemPageGivesOneRowForEveryMarkerAndTitleForm) {
   market::Server market;
@@ -77,8 +81,8 @@ TEST_F(CollectTest, RefusalsAreLogLinesAndLeaveTheListAlone) {
   market::Server pages;
   pages.ServeFixture("/no-id.htm", "<title>x</title>", "text/html");
   pages.ServeFixture("/no-title.htm", "{itemId:\"5\", }", "text/html");
-  pages.ServeFixture("/blank-title.htm", Gbk("{itemId:\"5\", }<title>　 </title>"), "text/html");
-  pages.ServeFixture("/search.htm", Gbk("共搜索到<span>25</span>个符合条件的商品。排序 到第"),
+  pages.ServeFixture("/blank-title.htm", "{itemId:\"5\", }<title>　 </title>"_gbk, "text/html");
+  pages.ServeFixture("/search.htm", "共搜索到<span>25</span>个符合条件的商品。排序 到第"_gbk,
                      "text/html");
   ASSERT_TRUE(pages.Start());
   const std::string no_indicator = pages.BaseUrl() + "/";
@@ -94,7 +98,7 @@ TEST_F(CollectTest, RefusalsAreLogLinesAndLeaveTheListAlone) {
   };
   const Case cases[] = {
       {"BlankAddressInSingleMode", CollectionMode::kSingle, " ", {}},
-      {"BlankAddressInShopMode", CollectionMode::kShop, Gbk(" 　 "), {}},
+      {"BlankAddressInShopMode", CollectionMode::kShop, " 　 "_gbk, {}},
       {"BlankAddressInListMode", CollectionMode::kList, "", {}},
       {"NoModeChosen", CollectionMode::kNone, shop.Address(), {}},
       {"ItemPageWithoutIdentifier",

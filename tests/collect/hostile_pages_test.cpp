@@ -10,29 +10,29 @@
 #include "common/encoding.h"
 #include "market/server.h"
 
+using namespace common::literals;
+
 namespace collect {
 namespace {
 
-using common::Gbk;
-
 std::string Head(const std::string& indicator) {
-  return Gbk("<html><title>店</title>共搜索到<span>3</span>个符合条件的商品。") +
+  return "<html><title>店</title>共搜索到<span>3</span>个符合条件的商品。"_gbk +
          "<span class=\"page-info\">" + indicator + "</span>";
 }
 
 std::string Item(int id) {
   return "<a class=\"item-name\" href=\"/item.htm?id=" + std::to_string(id) +
-         "\" target=\"_blank\">" + Gbk("宝贝") + std::to_string(id) + "</a>";
+         "\" target=\"_blank\">" + "宝贝"_gbk + std::to_string(id) + "</a>";
 }
 
 std::string Listing(const std::string& items) {
-  return Head("1/1") + Gbk("<div>排序</div>") + items + Gbk("<form>到第<input/>页</form>");
+  return Head("1/1") + "<div>排序</div>"_gbk + items + "<form>到第<input/>页</form>"_gbk;
 }
 
 TEST_F(CollectTest, HostileResultPagesDoNoHarm) {
   std::string filler;
   while (filler.size() < std::size_t{10} * 1024 * 1024) {
-    filler += Gbk("<div class=\"ad\"><a href=\"/ad.htm?id=7\">广告位招租</a></div>\n");
+    filler += "<div class=\"ad\"><a href=\"/ad.htm?id=7\">广告位招租</a></div>\n"_gbk;
   }
   struct Case {
     const char* name;
@@ -45,11 +45,11 @@ TEST_F(CollectTest, HostileResultPagesDoNoHarm) {
        Listing(Item(1) + Item(2) + "<a class=\"item-name\" href=\"/item.htm?id=3\" targ"),
        {"1", "2"},
        1},
-      {"NoPageJump", Head("1/1") + Gbk("排序") + Item(1), {}, 1},
+      {"NoPageJump", Head("1/1") + "排序"_gbk + Item(1), {}, 1},
       {"LayoutMatchesNone", Listing("<li><a href=\"/item.htm?id=1\">x</a></li>"), {}, 1},
       {"ZeroBytes", Listing(Item(1) + std::string("\0\0", 2) + Item(2)), {"1", "2"}, 1},
       {"TenMegabytesBeforeTheItems", Listing(filler + Item(1) + Item(2)), {"1", "2"}, 1},
-      {"NegativePageTotal", Head("1/-5") + Gbk("排序") + Item(1) + Gbk("到第"), {}, 0},
+      {"NegativePageTotal", Head("1/-5") + "排序"_gbk + Item(1) + "到第"_gbk, {}, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

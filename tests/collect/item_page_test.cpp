@@ -6,6 +6,8 @@
 
 #include "common/encoding.h"
 
+using namespace common::literals;
+
 namespace collect {
 namespace {
 
@@ -36,7 +38,7 @@ TEST(ItemIdentifierOfTest, TakesTheFirstMarkerWithAValue) {
 }
 
 TEST(ItemTitleOfTest, FallsBackToTheSpacedTagOnlyWhenThePlainOneGivesNothing) {
-  const std::string title = common::Gbk("连衣裙-淘宝网");
+  const std::string title = "连衣裙-淘宝网"_gbk;
   struct Case {
     const char* name;
     std::string page;

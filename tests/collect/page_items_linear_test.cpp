@@ -13,10 +13,10 @@
 #include "common/encoding.h"
 #include "common/gbk_text.h"
 
+using namespace common::literals;
+
 namespace collect {
 namespace {
-
-using common::Gbk;
 
 using Item = PageItem;
 
@@ -40,7 +40,7 @@ std::vector<Item> ReferenceItems(const std::string& region) {
                     syntax),
        boost::regex("<span class=\"c-price\">(.*?)</span>", syntax), 1, 2, false, false},
       {boost::regex("<a title=\"(.*?)\"  href=\".*?id=(.*?)\" target=\"_blank\">", syntax),
-       boost::regex(Gbk("<strong>(.*?) 元</strong>"), syntax), 2, 1, false, false},
+       boost::regex("<strong>(.*?) 元</strong>"_gbk, syntax), 2, 1, false, false},
       {boost::regex(
            "<a class=\"item-name\"[\\s\\S]*?href=\".*?id=(.*?)\" target=\"_blank\">(.*?)</a>",
            syntax),
@@ -84,7 +84,7 @@ TEST(PageItemsLinearTest, AgreesWithThePlainPatternSearch) {
       "&",
       "12",
       "x",
-      Gbk("宝贝"),
+      "宝贝"_gbk,
       "<a class=\"item-name\" href=\"",
       "<A CLASS=\"item-name\"",
       " href=\"",
@@ -96,7 +96,7 @@ TEST(PageItemsLinearTest, AgreesWithThePlainPatternSearch) {
       "<span class=\"c-price\">",
       "</span>",
       "<strong>",
-      Gbk(" 元</strong>"),
+      " 元</strong>"_gbk,
       "\"",
       " ",
   };
@@ -116,7 +116,7 @@ TEST(PageItemsLinearTest, AgreesWithThePlainPatternSearch) {
 // Thousands of link starts that never close: one pass, and the items before them stay.
 TEST(PageItemsLinearTest, UnfinishedLinksCostOnePass) {
   const std::string closed = "<a class=\"item-name\" href=\"/item.htm?id=1\" target=\"_blank\">" +
-                             Gbk("宝贝") + "</a><span class=\"c-price\">9.90</span>";
+                             "宝贝"_gbk + "</a><span class=\"c-price\">9.90</span>";
   const std::array<std::string, 3> unfinished = {
       "<a class=\"item-name\" href=\"/item.htm?id=7\" targ\n",
       "<a target=\"_blank\" href=\"/item.htm?id=7\" class=\"permalink\" style=\"\">\nx\n  \n",
@@ -126,7 +126,7 @@ TEST(PageItemsLinearTest, UnfinishedLinksCostOnePass) {
     SCOPED_TRACE(filler);
     std::string region = closed;
     while (region.size() < 2 * 1024 * 1024) region += filler;
-    EXPECT_EQ(ItemsOf(region), (std::vector<Item>{{"1", Gbk("宝贝"), "9.90"}}));
+    EXPECT_EQ(ItemsOf(region), (std::vector<Item>{{"1", "宝贝"_gbk, "9.90"}}));
   }
 }
 

@@ -9,10 +9,10 @@
 #include "collect/page_text.h"
 #include "common/encoding.h"
 
+using namespace common::literals;
+
 namespace collect {
 namespace {
-
-using common::Gbk;
 
 using Item = PageItem;
 
@@ -52,9 +52,9 @@ TEST(ItemsOfRegionTest, RecognisesTheLayoutAndReadsItsItems) {
       Wangpu("1", "a") + Wangpu("2", "b") + Wangpu("3", "c") + Wangpu("4", "d") + Wangpu("5", "e");
   const RegionCase cases[] = {
       {"PlainCutsTheIdentifierAtTheNextParameter",
-       Plain("/item.htm?spm=a1z10&id=11&ns=1", Gbk("纯棉T恤")) + PlainPrice("59.00"),
+       Plain("/item.htm?spm=a1z10&id=11&ns=1", "纯棉T恤"_gbk) + PlainPrice("59.00"),
        PageTemplate::kPlain,
-       {{"11", Gbk("纯棉T恤"), "59.00"}}},
+       {{"11", "纯棉T恤"_gbk, "59.00"}}},
       {"PlainLinkWithoutParameterAfterIdIsSkipped",
        Plain("/item.htm?id=11", "a") + Plain("/item.htm?id=12&ns=1", "b") + PlainPrice("1.00") +
            PlainPrice("2.00"),
@@ -65,9 +65,9 @@ TEST(ItemsOfRegionTest, RecognisesTheLayoutAndReadsItsItems) {
        PageTemplate::kWangpu,
        {{"21", "x", "8.50"}}},
       {"ShopStreetNameFromTitleIdentifierFromLink",
-       ShopStreet(Gbk("保温杯"), "31") + Gbk("<strong>39.00 元</strong>"),
+       ShopStreet("保温杯"_gbk, "31") + "<strong>39.00 元</strong>"_gbk,
        PageTemplate::kShopStreet,
-       {{"31", Gbk("保温杯"), "39.00"}}},
+       {{"31", "保温杯"_gbk, "39.00"}}},
       {"NewTmallCutsTheIdentifierAtItsFirstParameter",
        NewTmall("41&rn=ab&abbucket=3", "y") + CPrice("99.00"),
        PageTemplate::kNewTmall,
@@ -108,11 +108,11 @@ TEST(ScanRegionTest, CutsFromTheSortBarToThePageJump) {
     std::string region;
   };
   const Case cases[] = {
-      {"BetweenTheMarkers", Gbk("head 排序 items 到第 tail 到第"), " items "},
-      {"NoSortBarStartsAtTheTop", Gbk("items 到第 tail"), "items "},
-      {"NoPageJumpIsEmpty", Gbk("head 排序 items"), ""},
-      {"PageJumpOnlyBeforeTheSortBarIsEmpty", Gbk("到第 排序 items"), ""},
-      {"MatchOnATrailByteDoesNotCount", Gbk("排序 a") + straddling + Gbk(" b 到第"),
+      {"BetweenTheMarkers", "head 排序 items 到第 tail 到第"_gbk, " items "},
+      {"NoSortBarStartsAtTheTop", "items 到第 tail"_gbk, "items "},
+      {"NoPageJumpIsEmpty", "head 排序 items"_gbk, ""},
+      {"PageJumpOnlyBeforeTheSortBarIsEmpty", "到第 排序 items"_gbk, ""},
+      {"MatchOnATrailByteDoesNotCount", "排序 a"_gbk + straddling + " b 到第"_gbk,
        " a" + straddling + " b "},
   };
   for (const auto& c : cases) {

@@ -18,16 +18,18 @@ namespace collect {
 namespace {
 
 using app::CollectionMode;
-using common::Gbk;
+using common::Utf8ToGbk;
 using testing::ElementsAre;
 using testing::ElementsAreArray;
 using testing::IsEmpty;
 using testing::UnorderedElementsAreArray;
 
-std::string Found(int count) { return Gbk("  共搜索到：" + std::to_string(count) + " 个商品\r\n"); }
+std::string Found(int count) {
+  return Utf8ToGbk("  共搜索到：" + std::to_string(count) + " 个商品\r\n");
+}
 std::string Pages(int total) {
   const std::string g = std::to_string(total);
-  return Gbk("  宝贝页码从第 1 页到第  " + g + "  页下载，总页码数是 " + g + " 页！\r\n");
+  return Utf8ToGbk("  宝贝页码从第 1 页到第  " + g + "  页下载，总页码数是 " + g + " 页！\r\n");
 }
 
 // Every page read and logged once, every line one of the three scan lines, and

@@ -11,6 +11,8 @@
 
 #include "common/encoding.h"
 
+using namespace common::literals;
+
 namespace common {
 namespace {
 
@@ -47,7 +49,7 @@ TEST_F(ClockTest, LogStampDropsZeroPartsFromTheRight) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.expected);
-    EXPECT_EQ(LogStamp(c.time), Gbk(c.expected));
+    EXPECT_EQ(LogStamp(c.time), Utf8ToGbk(c.expected));
   }
 }
 
@@ -75,12 +77,12 @@ TEST_F(ClockTest, StampsCountFromBeijingEpochAsCalendarValues) {
 
 TEST_F(ClockTest, StampsReadTheInstalledClock) {
   Clock::Install(std::make_shared<FixedClock>(kSample));
-  EXPECT_EQ(LogStamp(), Gbk("2015年4月11日2时42分47秒"));
+  EXPECT_EQ(LogStamp(), "2015年4月11日2时42分47秒"_gbk);
   EXPECT_EQ(SecondStamp(), "1428691367");
   EXPECT_EQ(MillisecondStamp(), "1428691367123");
 
   Clock::Install(std::make_shared<FixedClock>(LocalDateTime{2015, 4, 11, 2, 0, 0, 0}));
-  EXPECT_EQ(LogStamp(), Gbk("2015年4月11日2时"));
+  EXPECT_EQ(LogStamp(), "2015年4月11日2时"_gbk);
 }
 
 LocalDateTime LocalDateTimeOf(std::time_t seconds) {

@@ -7,6 +7,8 @@
 
 #include "common/encoding.h"
 
+using namespace common::literals;
+
 namespace common {
 namespace {
 
@@ -39,8 +41,8 @@ TEST(DigestTest, Rfc1321TestSuite) {
 
 TEST(DigestTest, DigestsTheGbkBytesOfAText) {
   // Image names digest GBK bytes: B1 A6 B1 B4 for "宝贝", not its UTF-8 form.
-  EXPECT_EQ(Md5Hex(Gbk("宝贝")), "231e21ac3661871b543342eaa41bbb1e");
-  EXPECT_EQ(ShortDigest(Gbk("宝贝")), "3661871b543342ea");
+  EXPECT_EQ(Md5Hex("宝贝"_gbk), "231e21ac3661871b543342eaa41bbb1e");
+  EXPECT_EQ(ShortDigest("宝贝"_gbk), "3661871b543342ea");
 }
 
 }  // namespace

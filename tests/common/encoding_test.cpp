@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace common::literals;
+
 namespace common {
 namespace {
 
@@ -15,7 +17,7 @@ TEST(EncodingTest, ConvertsBothWaysWithKnownBytes) {
   const std::string utf8 = "提示: 淘宝助理 #引号 · €";
   const std::string gbk = Utf8ToGbk(utf8);
   EXPECT_EQ(gbk.substr(0, 4), "\xCC\xE1\xCA\xBE");  // 提示
-  EXPECT_EQ(Gbk("#引号"), "#\xD2\xFD\xBA\xC5");
+  EXPECT_EQ("#引号"_gbk, "#\xD2\xFD\xBA\xC5");
   EXPECT_EQ(GbkToUtf8(gbk), utf8);
   EXPECT_EQ(GbkToUtf8("a\0b"s), "a\0b"s);
   EXPECT_EQ(Utf8ToGbk(""), "");
@@ -32,7 +34,7 @@ struct Case {
 TEST(EncodingTest, ReplacesEachBadSequenceOnce) {
   const Case cases[] = {
       {"character outside GBK", Utf8ToGbk, "a😀b", "a?b"},
-      {"outside GBK between Chinese", Utf8ToGbk, "中😀文", Gbk("中") + "?" + Gbk("文")},
+      {"outside GBK between Chinese", Utf8ToGbk, "中😀文", "中"_gbk + "?" + "文"_gbk},
       {"stray continuation byte", Utf8ToGbk, "x\x80z", "x?z"},
       {"byte never in UTF-8", Utf8ToGbk, "x\xFFz", "x?z"},
       {"UTF-8 sequence cut by the next character", Utf8ToGbk, "\xE4\xB8z", "?z"},
@@ -78,7 +80,7 @@ TEST(EncodingTest, ConcurrentCallersGetTheirOwnResults) {
 }
 
 TEST(EncodingTest, PathsCarryTheTextAsUtf8) {
-  const std::string name = Gbk("数据包/宝贝 1.csv");
+  const std::string name = "数据包/宝贝 1.csv"_gbk;
   const std::filesystem::path path = PathFromText(name);
   EXPECT_EQ(path, std::filesystem::path(u8"数据包/宝贝 1.csv"));
   EXPECT_EQ(path.filename(), std::filesystem::path(u8"宝贝 1.csv"));

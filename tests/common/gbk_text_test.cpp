@@ -10,6 +10,8 @@
 
 #include "common/encoding.h"
 
+using namespace common::literals;
+
 namespace common {
 namespace {
 
@@ -33,7 +35,7 @@ struct FindCase {
 TEST(GbkTextTest, FindMatchesOnlyAtCharacterStarts) {
   const FindCase cases[] = {
       {"plain", "ab<td>cd", "<td>", 0, false, 2},
-      {"after a Chinese character", Gbk("宝贝<td>"), "<td>", 0, false, 4},
+      {"after a Chinese character", "宝贝<td>"_gbk, "<td>", 0, false, 4},
       {"from skips an earlier match", "x|y|z", "|", 2, false, 3},
       {"not present", "abc", "abd", 0, false, kNotFound},
       {"needle longer than text", "ab", "abc", 0, false, kNotFound},
@@ -48,7 +50,7 @@ TEST(GbkTextTest, FindMatchesOnlyAtCharacterStarts) {
       {"from beyond the end", "abc", "a", 7, false, kNotFound},
       {"case folds ASCII letters", "<TITLE>", "<title>", 0, true, 0},
       {"either case comes first", "xAaB", "ab", 0, true, 2},
-      {"mixed with Chinese", Gbk("宝贝ID：1"), Gbk("贝id"), 0, true, 2},
+      {"mixed with Chinese", "宝贝ID：1"_gbk, "贝id"_gbk, 0, true, 2},
       {"letter trail byte is not folded", kTrailA, "a", 0, true, kNotFound},
       {"double-byte needle is exact", kTrailA, "\x81\x61", 0, true, kNotFound},
       {"letter after a letter trail byte", kTrailA + "xA", "a", 0, true, 3},
@@ -156,7 +158,7 @@ TEST(GbkTextTest, ReplaceAllReplacesWholeCharactersLeftToRight) {
       {"every occurrence", "a,b,,c", ",", "||", "a||b||||c"},
       {"left to right without overlap", "aaa", "aa", "b", "ba"},
       {"replacement holding the needle", "aXa", "a", "aa", "aaXaa"},
-      {"Chinese", Gbk("宝贝，宝贝"), Gbk("宝贝"), "x", "x" + Gbk("，") + "x"},
+      {"Chinese", "宝贝，宝贝"_gbk, "宝贝"_gbk, "x", "x" + "，"_gbk + "x"},
       {"case-sensitive", "Ab ab", "ab", "-", "Ab -"},
       {"not across a character boundary", kAh + kAh, kQuoteMark, "x", kAh + kAh},
       {"only the match at a character start", kAh + kAh + kQuoteMark, kQuoteMark, "\"",
@@ -235,7 +237,7 @@ TEST(GbkTextTest, SplitTextAtSeparatorsOnCharacterStarts) {
   // B0 7C is one character, so the first "||" starts on a second byte.
   EXPECT_EQ(SplitText("\xB0||x", "||"), (Fields{"\xB0||x"}));
   EXPECT_EQ(SplitText("\xB0|||x", "||"), (Fields{"\xB0|", "x"}));
-  EXPECT_EQ(SplitText(Gbk("宝贝||12.5"), "||"), (Fields{Gbk("宝贝"), "12.5"}));
+  EXPECT_EQ(SplitText("宝贝||12.5"_gbk, "||"), (Fields{"宝贝"_gbk, "12.5"}));
 }
 
 TEST(GbkTextTest, TextBetweenFindsMarkersWithoutCase) {
@@ -244,10 +246,10 @@ TEST(GbkTextTest, TextBetweenFindsMarkersWithoutCase) {
     std::string source, start, end, expected;
   };
   const Case cases[] = {
-      {"plain", Gbk("<title>宝贝</title>"), "<title>", "</title>", Gbk("宝贝")},
+      {"plain", "<title>宝贝</title>"_gbk, "<title>", "</title>", "宝贝"_gbk},
       {"markers in another case", "<TITLE>x</Title>", "<title>", "</title>", "x"},
-      {"quote word in both markers", "itemId:\"123\",x", Gbk("itemid:#引号"), Gbk("#引号,"), "123"},
-      {"quote word twice", "a=\"\"v\"\"", Gbk("#引号#引号"), Gbk("#引号"), "v"},
+      {"quote word in both markers", "itemId:\"123\",x", "itemid:#引号"_gbk, "#引号,"_gbk, "123"},
+      {"quote word twice", "a=\"\"v\"\"", "#引号#引号"_gbk, "#引号"_gbk, "v"},
       {"empty start marker", "abc|def|", "", "|", "abc"},
       {"empty start marker, empty source", "", "", "|", ""},
       {"start marker missing", "abc", "x", "c", ""},

@@ -6,6 +6,8 @@
 #include "common/clock.h"
 #include "common/encoding.h"
 
+using namespace common::literals;
+
 namespace convert {
 namespace {
 
@@ -36,7 +38,7 @@ std::string ConvertTest::LogText() {
   return ui_thread_.Call([this] { return log_control_.Text(); });
 }
 
-std::string Stamp() { return common::Gbk("2015年4月11日2时42分47秒"); }
+std::string Stamp() { return "2015年4月11日2时42分47秒"_gbk; }
 
 parse::XmlDocument Answer(std::string_view item_elements) {
   std::string answer = "<?xml version=\"1.0\" encoding=\"utf-8\" ?><item_get_response><item>";

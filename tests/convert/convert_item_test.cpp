@@ -32,10 +32,12 @@
 #include "net/cookie_jar.h"
 #include "temp_folder.h"
 
+using namespace common::literals;
+
 namespace convert {
 namespace {
 
-using common::Gbk;
+using common::Utf8ToGbk;
 using market::KeyBehaviour;
 
 constexpr const char* kKnownItem = "523000000000";  // one main image, no description images
@@ -130,7 +132,7 @@ class ConvertItemTest : public ConvertTest {
     return *held;
   }
 
-  void AddRow(const std::string& id) { item_list_.AppendRow({Gbk("宝贝") + id, "9.90", "", id}); }
+  void AddRow(const std::string& id) { item_list_.AppendRow({"宝贝"_gbk + id, "9.90", "", id}); }
   ConvertEnvironment Environment(int total_items) {
     const std::string host = "127.0.0.1:" + std::to_string(market_.Port());
     return {.ui_thread = ui_thread_,
@@ -182,7 +184,7 @@ class ConvertItemTest : public ConvertTest {
 };
 
 // "线程：2" + text + "\r\n" after the stamp, for the lines L1 to L7.
-std::string Line(const std::string& text) { return Stamp() + Gbk("线程：2") + text + "\r\n"; }
+std::string Line(const std::string& text) { return Stamp() + "线程：2"_gbk + text + "\r\n"; }
 
 TEST_F(ConvertItemTest, RotatesPairsPerWorkerAndRetriesErrorAnswersOncePerPair) {
   struct Case {
@@ -237,8 +239,8 @@ TEST_F(ConvertItemTest, RotatesPairsPerWorkerAndRetriesErrorAnswersOncePerPair) 
 
     EXPECT_EQ(PairsUsed(), c.pairs_used);
     const std::string log = LogText().substr(log_before.size());
-    EXPECT_EQ(common::SplitText(log, Gbk("正在重试")).size() - 1, std::size_t(c.retries));
-    EXPECT_EQ(common::SplitText(log, Gbk("请联系")).size() - 1, std::size_t(c.gave_up));
+    EXPECT_EQ(common::SplitText(log, "正在重试"_gbk).size() - 1, std::size_t(c.retries));
+    EXPECT_EQ(common::SplitText(log, "请联系"_gbk).size() - 1, std::size_t(c.gave_up));
     EXPECT_EQ(rows_.Rows().size() - rows_before, c.succeeded);
   }
 }
@@ -253,18 +255,18 @@ TEST_F(ConvertItemTest, LogsEveryLineOfAFailedItemExactly) {
   const std::string of = "3/4";
   EXPECT_EQ(
       LogText(),
-      Line(Gbk("  开始下载 第：") + of + Gbk(" 个宝贝:宝贝13")) +
-          Line(Gbk("  第3个宝贝下载失败！正在重试！")) +
-          Line(Gbk("  第3个宝贝下载失败！####################请联系工具开始页下方的在线客服！")) +
-          Line(Gbk("  开始获取 第：") + of + Gbk(" 个宝贝   基本信息！")) +
-          Line(Gbk("  获取成功 第：") + of + Gbk(" 个宝贝   基本信息！")) +
-          Line(Gbk("  开始获取 第：") + of + Gbk("  个宝贝   描述信息！")) +
-          Line(Gbk("  成功获取 第：") + of + Gbk("  个宝贝   描述信息！")) + Stamp() +
-          Gbk("  开始下载 第：") + of + Gbk("  个宝贝   宝贝主图数据！\r\n") + Stamp() +
-          Gbk("  下载完毕 第：") + of + Gbk("  个宝贝   宝贝主图数据！\r\n") + Stamp() +
-          Gbk("  开始下载 第：") + of + Gbk("  个宝贝   销售属性图片数据！\r\n") + Stamp() +
-          Gbk("  下载完毕 第：") + of + Gbk("  个宝贝   销售属性图片数据！\r\n") + Stamp() +
-          Gbk(" 线程：2 第：") + of + Gbk(" 个宝贝 下载完成！\r\n"));
+      Line("  开始下载 第："_gbk + of + " 个宝贝:宝贝13"_gbk) +
+          Line("  第3个宝贝下载失败！正在重试！"_gbk) +
+          Line("  第3个宝贝下载失败！####################请联系工具开始页下方的在线客服！"_gbk) +
+          Line("  开始获取 第："_gbk + of + " 个宝贝   基本信息！"_gbk) +
+          Line("  获取成功 第："_gbk + of + " 个宝贝   基本信息！"_gbk) +
+          Line("  开始获取 第："_gbk + of + "  个宝贝   描述信息！"_gbk) +
+          Line("  成功获取 第："_gbk + of + "  个宝贝   描述信息！"_gbk) + Stamp() +
+          "  开始下载 第："_gbk + of + "  个宝贝   宝贝主图数据！\r\n"_gbk + Stamp() +
+          "  下载完毕 第："_gbk + of + "  个宝贝   宝贝主图数据！\r\n"_gbk + Stamp() +
+          "  开始下载 第："_gbk + of + "  个宝贝   销售属性图片数据！\r\n"_gbk + Stamp() +
+          "  下载完毕 第："_gbk + of + "  个宝贝   销售属性图片数据！\r\n"_gbk + Stamp() +
+          " 线程：2 第："_gbk + of + " 个宝贝 下载完成！\r\n"_gbk);
   EXPECT_TRUE(rows_.Rows().empty());
   EXPECT_TRUE(Selected().empty());
 }
@@ -295,24 +297,24 @@ TEST_F(ConvertItemTest, AsksThenFetchesDescriptionMainAndSalesAttributeImagesInO
   std::vector<std::string> steps;
   for (const std::string& line : common::SplitText(LogText(), "\r\n")) {
     const std::string message = line.substr(std::min(line.size(), Stamp().size()));
-    if (!common::ContainsText(message, Gbk("正在下载 第："))) steps.push_back(message);
+    if (!common::ContainsText(message, "正在下载 第："_gbk)) steps.push_back(message);
   }
   const std::string of = "2/2";
-  const std::string desc_image = Gbk(" 线程：2  正在下载第:") + of + Gbk(" 个宝贝 描述图片 ");
+  const std::string desc_image = " 线程：2  正在下载第:"_gbk + of + " 个宝贝 描述图片 "_gbk;
   EXPECT_EQ(steps, (std::vector<std::string>{
-                       Gbk("线程：2  开始下载 第：") + of + Gbk(" 个宝贝:宝贝") + item.num_iid,
-                       Gbk("线程：2  开始获取 第：") + of + Gbk(" 个宝贝   基本信息！"),
-                       Gbk("线程：2  获取成功 第：") + of + Gbk(" 个宝贝   基本信息！"),
-                       Gbk("线程：2  开始获取 第：") + of + Gbk("  个宝贝   描述信息！"),
-                       Gbk("线程：2  成功获取 第：") + of + Gbk("  个宝贝   描述信息！"),
+                       "线程：2  开始下载 第："_gbk + of + " 个宝贝:宝贝"_gbk + item.num_iid,
+                       "线程：2  开始获取 第："_gbk + of + " 个宝贝   基本信息！"_gbk,
+                       "线程：2  获取成功 第："_gbk + of + " 个宝贝   基本信息！"_gbk,
+                       "线程：2  开始获取 第："_gbk + of + "  个宝贝   描述信息！"_gbk,
+                       "线程：2  成功获取 第："_gbk + of + "  个宝贝   描述信息！"_gbk,
                        desc_image + "1/2",
                        desc_image + "2/2",
                        desc_image + "1/1",
-                       Gbk("  开始下载 第：") + of + Gbk("  个宝贝   宝贝主图数据！"),
-                       Gbk("  下载完毕 第：") + of + Gbk("  个宝贝   宝贝主图数据！"),
-                       Gbk("  开始下载 第：") + of + Gbk("  个宝贝   销售属性图片数据！"),
-                       Gbk("  下载完毕 第：") + of + Gbk("  个宝贝   销售属性图片数据！"),
-                       Gbk(" 线程：2 第：") + of + Gbk(" 个宝贝 下载完成！"),
+                       "  开始下载 第："_gbk + of + "  个宝贝   宝贝主图数据！"_gbk,
+                       "  下载完毕 第："_gbk + of + "  个宝贝   宝贝主图数据！"_gbk,
+                       "  开始下载 第："_gbk + of + "  个宝贝   销售属性图片数据！"_gbk,
+                       "  下载完毕 第："_gbk + of + "  个宝贝   销售属性图片数据！"_gbk,
+                       " 线程：2 第："_gbk + of + " 个宝贝 下载完成！"_gbk,
                        "",
                    }));
   ASSERT_EQ(rows_.Rows().size(), 1u);
@@ -346,7 +348,7 @@ TEST_F(ConvertItemTest, ItemWithoutTitleFailsButKeepsItsImages) {
     EXPECT_EQ(image_files, item.item_imgs.size() + item.prop_imgs.size());
     EXPECT_TRUE(rows_.Rows().empty());
     EXPECT_TRUE(Selected().empty());
-    EXPECT_TRUE(LogText().ends_with(Gbk(" 线程：2 第：1/1 个宝贝 下载完成！\r\n")));
+    EXPECT_TRUE(LogText().ends_with(" 线程：2 第：1/1 个宝贝 下载完成！\r\n"_gbk));
   }
 }
 
@@ -378,7 +380,7 @@ TEST_F(ConvertItemTest, StopAbandonsTheItemAtOnce) {
     EXPECT_EQ(result.failure.kind, ItemFailureKind::kStopped);
     EXPECT_TRUE(rows_.Rows().empty());
     EXPECT_TRUE(Selected().empty());
-    EXPECT_FALSE(common::ContainsText(LogText(), Gbk("下载完成")));
+    EXPECT_FALSE(common::ContainsText(LogText(), "下载完成"_gbk));
   }
 }
 
@@ -402,19 +404,19 @@ TEST_F(ConvertItemTest, AFailedItemSaysWhy) {
   const Case cases[] = {
       {"every pair refused", [this] { UseItemService({KeyBehaviour::kFails}); }, kKnownItem, false,
        false, ItemFailureKind::kServiceRefused,
-       Gbk("商品服务拒绝：15 Remote service error (isp.remote-service-unavailable "
-           "服务暂时不可用)")},
+       Utf8ToGbk("商品服务拒绝：15 Remote service error (isp.remote-service-unavailable "
+                 "服务暂时不可用)")},
       {"refusal without a sub message",
        [this] {
          UseItemService({KeyBehaviour::kAnswers});
          credentials_.front().secret = std::string(32, 'b');
        },
        kKnownItem, false, false, ItemFailureKind::kServiceRefused,
-       Gbk("商品服务拒绝：25 Invalid signature (isv.invalid-signature)")},
+       "商品服务拒绝：25 Invalid signature (isv.invalid-signature)"_gbk},
       {"unknown item", [this] { UseItemService({KeyBehaviour::kAnswers}); }, kUnknownItem, false,
        false, ItemFailureKind::kItemGone,
-       Gbk("宝贝已不存在：15 Remote service error (isv.item-get-service-error:ITEM_NOT_FOUND "
-           "宝贝不存在)")},
+       Utf8ToGbk("宝贝已不存在：15 Remote service error (isv.item-get-service-error:ITEM_NOT_FOUND "
+                 "宝贝不存在)")},
       {"an item answer without its item",
        [this] {
          credentials_ = {{market::kGatewayKey, market::kGatewaySecret}};
@@ -424,14 +426,14 @@ TEST_F(ConvertItemTest, AFailedItemSaysWhy) {
                "text/xml;charset=UTF-8");
          });
        },
-       kKnownItem, false, false, ItemFailureKind::kItemGone, Gbk("宝贝已不存在：回答中没有宝贝")},
+       kKnownItem, false, false, ItemFailureKind::kItemGone, "宝贝已不存在：回答中没有宝贝"_gbk},
       {"gateway refuses the connection", [this] { UseItemService({KeyBehaviour::kAnswers}); },
        kKnownItem, true, false, ItemFailureKind::kNetwork,
-       Gbk("网络错误：connection refused by ") + closed_host},
+       "网络错误：connection refused by "_gbk + closed_host},
       {"no title after clean-up", [&] { ServeItem(untitled); }, kKnownItem, false, false,
-       ItemFailureKind::kNoTitle, Gbk("宝贝标题清理后为空")},
+       ItemFailureKind::kNoTitle, "宝贝标题清理后为空"_gbk},
       {"image file not written", [this] { UseItemService({KeyBehaviour::kAnswers}); }, kKnownItem,
-       false, true, ItemFailureKind::kImageNotWritten, Gbk("图片保存失败：") + missing_folder},
+       false, true, ItemFailureKind::kImageNotWritten, "图片保存失败："_gbk + missing_folder},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -20,7 +20,7 @@
 namespace convert {
 namespace {
 
-using common::Gbk;
+using common::Utf8ToGbk;
 
 constexpr const char* kTitle = "春装 新款/连衣裙.2015";
 constexpr const char* kFolder = "春装新款连衣裙2015";
@@ -35,7 +35,7 @@ std::string LogLine(std::string_view code, std::string_view position) {
       {"fail", " 线程：3  第:2/7 个宝贝 描述图片 字节集为0 重新下载失败===已经删除图片 {K}\r\n"},
   };
   for (const auto& [name, line] : templates) {
-    if (name == code) return Stamp() + common::ReplaceAll(Gbk(line), "{K}", position);
+    if (name == code) return Stamp() + common::ReplaceAll(Utf8ToGbk(line), "{K}", position);
   }
   ADD_FAILURE() << "no line " << code;
   return {};
@@ -238,7 +238,8 @@ const DescCase kCases[] = {
 };
 
 std::string Fill(const char* text, const std::string& address, const std::string& reference) {
-  return common::ReplaceAll(common::ReplaceAll(Gbk(text), "{ADDR}", address), "{REF}", reference);
+  return common::ReplaceAll(common::ReplaceAll(Utf8ToGbk(text), "{ADDR}", address), "{REF}",
+                            reference);
 }
 
 std::vector<std::string> FilesOf(const std::filesystem::path& folder) {
@@ -252,10 +253,10 @@ TEST_F(DescriptionImagesTest, FetchesNamesAndReferencesEachKind) {
   for (const DescCase& c : kCases) {
     SCOPED_TRACE(c.name);
     const std::string image_folder = NewImageFolder("row" + std::to_string(++row));
-    const ImageJob job = Job(image_folder, Gbk(c.title));
+    const ImageJob job = Job(image_folder, Utf8ToGbk(c.title));
     const std::string captured = Captured(c.image);
     const std::string file_name = c.type ? common::ShortDigest(captured) + "." + c.type : "";
-    const std::string item_folder = image_folder + "/" + Gbk(c.folder) + "/";
+    const std::string item_folder = image_folder + "/" + Utf8ToGbk(c.folder) + "/";
     const std::string path = item_folder + file_name;
     const std::string reference = c.kind == kMobileImg ? path : "file://" + path;
     const app::Settings settings{.desc_image_mode = c.mode, .desc_image_failure = c.failure};
@@ -295,7 +296,7 @@ TEST_F(DescriptionImagesTest, RunsTheThreeKindsInOrderOnlyWhenAsked) {
     const bool off = mode == app::DescImageMode::kOff;
     SCOPED_TRACE(off ? "off" : "all");
     const std::string image_folder = NewImageFolder(off ? "off" : "all");
-    const ImageJob job = Job(image_folder, Gbk(kTitle));
+    const ImageJob job = Job(image_folder, Utf8ToGbk(kTitle));
     const std::string log_before = LogText();
     parse::RegexObject pattern;
     TakeRecorded();
@@ -313,7 +314,7 @@ TEST_F(DescriptionImagesTest, RunsTheThreeKindsInOrderOnlyWhenAsked) {
       EXPECT_EQ(LogText(), log_before);
       continue;
     }
-    const std::string item_folder = image_folder + "/" + Gbk(kFolder) + "/";
+    const std::string item_folder = image_folder + "/" + Utf8ToGbk(kFolder) + "/";
     const auto local = [&](const std::string& captured, const char* type) {
       return item_folder + common::ShortDigest(captured) + "." + type;
     };
@@ -335,7 +336,7 @@ TEST_F(DescriptionImagesTest, StopEndsTheDownloadsAndWritesNothing) {
     SCOPED_TRACE("stopped before the first image");
     RunGate stopped;
     stopped.Stop();
-    const ImageJob job = Job(NewImageFolder("before"), Gbk(kTitle), stopped);
+    const ImageJob job = Job(NewImageFolder("before"), Utf8ToGbk(kTitle), stopped);
     const std::string log_before = LogText();
     parse::RegexObject pattern;
     EXPECT_EQ(DownloadDescImages(kImgTag, text, settings, pattern, job), text);
@@ -346,7 +347,7 @@ TEST_F(DescriptionImagesTest, StopEndsTheDownloadsAndWritesNothing) {
     // The held image's empty answer would be fetched again and retried, were it not stopped.
     SCOPED_TRACE("stopped while an image is on its way");
     RunGate gate;
-    const ImageJob job = Job(NewImageFolder("during"), Gbk(kTitle), gate);
+    const ImageJob job = Job(NewImageFolder("during"), Utf8ToGbk(kTitle), gate);
     const std::string log_before = LogText();
     std::jthread worker([&] {
       parse::RegexObject pattern;
@@ -359,7 +360,7 @@ TEST_F(DescriptionImagesTest, StopEndsTheDownloadsAndWritesNothing) {
     ASSERT_EQ(recorded.size(), 1u);
     EXPECT_EQ(recorded[0].target, kHeldImagePath);
     EXPECT_EQ(LogText().substr(log_before.size()), LogLines({"get 1/2"}));
-    EXPECT_TRUE(FilesOf(common::PathFromText(job.image_folder + "/" + Gbk(kFolder))).empty());
+    EXPECT_TRUE(FilesOf(common::PathFromText(job.image_folder + "/" + Utf8ToGbk(kFolder))).empty());
   }
 }
 

@@ -7,11 +7,12 @@
 #include "convert/package_row.h"
 #include "convert_fixture.h"
 
+using namespace common::literals;
+
 namespace convert {
 namespace {
 
 using app::OptionRadioButton;
-using common::Gbk;
 
 struct Case {
   std::string name;
@@ -67,8 +68,8 @@ TEST_P(HyperlinkModeTest, RewritesAsTheButtonsShow) {
   std::string rows = c.rows;
   ApplyHyperlinkMode(rows, options_, log_);
   EXPECT_EQ(rows, c.expected);
-  const std::string lines = Stamp() + Gbk("  根据设置，正在进行描述超链接处理……\r\n") + Stamp() +
-                            Gbk("  描述超链接处理完毕\r\n");
+  const std::string lines = Stamp() + "  根据设置，正在进行描述超链接处理……\r\n"_gbk + Stamp() +
+                            "  描述超链接处理完毕\r\n"_gbk;
   EXPECT_EQ(LogText(), c.logged ? lines : "");
 }
 
@@ -80,7 +81,7 @@ TEST_F(ConvertTest, LargePackageLosesNoRowWhenTheEngineGivesUp) {
   ItemRecord item;
   item.title = "T";
   for (int k = 0; k < 200; ++k) {
-    item.description += "<p><a href=\"\"http://x/" + std::to_string(k) + "\"\">" + Gbk("同款") +
+    item.description += "<p><a href=\"\"http://x/" + std::to_string(k) + "\"\">" + "同款"_gbk +
                         "</a> <img src=\"\"http://i/" + std::to_string(k) + ".jpg\"\"></p>";
   }
   const std::string row = BuildPackageRow(item, app::PackageFormat::k5X, "mall.test");
@@ -88,7 +89,7 @@ TEST_F(ConvertTest, LargePackageLosesNoRowWhenTheEngineGivesUp) {
   rewritten_item.description.clear();
   for (int k = 0; k < 200; ++k) {
     rewritten_item.description +=
-        "<p>" + Gbk("同款") + " <img src=\"\"http://i/" + std::to_string(k) + ".jpg\"\"></p>";
+        "<p>" + "同款"_gbk + " <img src=\"\"http://i/" + std::to_string(k) + ".jpg\"\"></p>";
   }
   const std::string rewritten_row =
       BuildPackageRow(rewritten_item, app::PackageFormat::k5X, "mall.test");

@@ -7,10 +7,11 @@
 
 #include "common/encoding.h"
 
+using namespace common::literals;
+
 namespace convert {
 namespace {
 
-using common::Gbk;
 using namespace std::string_literals;
 
 TEST(DescImageFolder, IsTheTitleWithoutPathAndUnsafeCharacters) {
@@ -21,12 +22,12 @@ TEST(DescImageFolder, IsTheTitleWithoutPathAndUnsafeCharacters) {
   };
   const Case cases[] = {
       {"separators, dots, percent, blanks, colons and tabs go",
-       Gbk("春装 新款/连衣裙\\2015.春%季:女\t装"), Gbk("春装新款连衣裙2015春季女装")},
-      {"ideographic blanks and other characters stay", Gbk("连衣裙　(修身)_#1"),
-       Gbk("连衣裙　(修身)_#1")},
-      {"dots alone cannot climb out", "..", Gbk("无标题")},
-      {"nothing left", " /.\t", Gbk("无标题")},
-      {"empty title", "", Gbk("无标题")},
+       "春装 新款/连衣裙\\2015.春%季:女\t装"_gbk, "春装新款连衣裙2015春季女装"_gbk},
+      {"ideographic blanks and other characters stay", "连衣裙　(修身)_#1"_gbk,
+       "连衣裙　(修身)_#1"_gbk},
+      {"dots alone cannot climb out", "..", "无标题"_gbk},
+      {"nothing left", " /.\t", "无标题"_gbk},
+      {"empty title", "", "无标题"_gbk},
       {"NUL and control characters",
        "a\x00"s
        "b\x01\r\nc",

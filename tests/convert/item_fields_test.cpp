@@ -3,11 +3,12 @@
 #include "common/encoding.h"
 #include "convert_fixture.h"
 
+using namespace common::literals;
+
 namespace convert {
 namespace {
 
 using app::OptionRadioButton;
-using common::Gbk;
 
 // Every copied field with a value of its own; the paths are those of the item
 // service's answer.
@@ -33,11 +34,11 @@ TEST_F(ConvertTest, ReadItemFieldsCopiesEveryFieldFromItsPath) {
 
   ItemRecord expected;
   expected.num_id = "522374163451";
-  expected.title = Gbk("韩版 &amp;amp; 真皮包|新款?");  // cleaned later, by its step
+  expected.title = "韩版 &amp;amp; 真皮包|新款?"_gbk;  // cleaned later, by its step
   expected.cid = "50000436";
   expected.seller_cids = ",826341902,";
-  expected.location_state = Gbk("浙江");
-  expected.location_city = Gbk("杭州");
+  expected.location_state = "浙江"_gbk;
+  expected.location_city = "杭州"_gbk;
   expected.price = "268.00";
   expected.num = "35";
   expected.features = "mall_v:1";
@@ -53,7 +54,7 @@ TEST_F(ConvertTest, ReadItemFieldsCopiesEveryFieldFromItsPath) {
   expected.approve_code = "instock";
   expected.has_warranty = "1";
   expected.input_pids = "20000,1632501";
-  expected.input_values = Gbk("耐克;耐克系列;2K5");
+  expected.input_values = "耐克;耐克系列;2K5"_gbk;
   expected.outer_id = "KD-2015";
   EXPECT_EQ(record, expected);
 }
@@ -62,9 +63,9 @@ TEST_F(ConvertTest, LaterTextsAreReadCleaned) {
   const parse::XmlDocument document = Answer(kFullItem);
   ItemRecord record;
   ReadDescriptions(document, record);
-  EXPECT_EQ(ReadSellingPoint(document), Gbk("“头层牛皮”"));
-  EXPECT_EQ(record.description, Gbk("<p>\"\"纯棉\"\"，舒适</p>"));
-  EXPECT_EQ(record.wireless_desc, Gbk("<txt>百搭</txt>"));
+  EXPECT_EQ(ReadSellingPoint(document), "“头层牛皮”"_gbk);
+  EXPECT_EQ(record.description, "<p>\"\"纯棉\"\"，舒适</p>"_gbk);
+  EXPECT_EQ(record.wireless_desc, "<txt>百搭</txt>"_gbk);
 }
 
 TEST_F(ConvertTest, EmptyDocumentGivesTheCodesOfTheEmptyText) {

@@ -16,12 +16,14 @@
 #include "market/image_routes.h"
 #include "net/fetch_page.h"
 
+using namespace common::literals;
+
 namespace convert {
 namespace {
 
-using common::Gbk;
+using common::Utf8ToGbk;
 
-const std::string kTitle = Gbk("春装新款 连衣裙");
+const std::string kTitle = "春装新款 连衣裙"_gbk;
 
 std::string ImageElements(const char* list, const char* element,
                           const std::vector<std::string>& urls,
@@ -43,14 +45,14 @@ std::string NameDigest(int index, const ImageJob& job) {
 
 std::string GroupLog(const char* what, int count) {
   const std::string item = std::to_string(kRow) + "/" + std::to_string(kTotal);
-  std::string log =
-      Stamp() + Gbk("  开始下载 第：") + item + Gbk("  个宝贝   ") + Gbk(what) + Gbk("！") + "\r\n";
+  std::string log = Stamp() + "  开始下载 第："_gbk + item + "  个宝贝   "_gbk + Utf8ToGbk(what) +
+                    "！"_gbk + "\r\n";
   for (int k = 1; k <= count; ++k) {
-    log += Stamp() + Gbk("  正在下载 第：") + std::to_string(k) + "/" + std::to_string(count) +
-           Gbk("  张 ") + Gbk(what) + "... \r\n";
+    log += Stamp() + "  正在下载 第："_gbk + std::to_string(k) + "/" + std::to_string(count) +
+           "  张 "_gbk + Utf8ToGbk(what) + "... \r\n";
   }
-  return log + Stamp() + Gbk("  下载完毕 第：") + item + Gbk("  个宝贝   ") + Gbk(what) +
-         Gbk("！") + "\r\n";
+  return log + Stamp() + "  下载完毕 第："_gbk + item + "  个宝贝   "_gbk + Utf8ToGbk(what) +
+         "！"_gbk + "\r\n";
 }
 
 using MainImagesTest = ImagesTest;

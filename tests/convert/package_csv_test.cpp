@@ -17,12 +17,13 @@
 #include "market/item_catalog.h"
 #include "temp_folder.h"
 
+using namespace common::literals;
+
 namespace convert {
 namespace {
 
 using app::OptionCheckBox;
 using app::OptionRadioButton;
-using common::Gbk;
 using Records = std::vector<std::vector<std::string>>;
 
 constexpr std::string_view kMallHost = "detail.tmall.com";
@@ -157,10 +158,10 @@ TEST_F(PackageCsvTest, QuotesAndLineBreaksReadBackAsTheAnswerHadThem) {
   EXPECT_TRUE(common::ContainsText(records[3][kDescription],
                                    "<img align=\"absmiddle\" src=\"http://127.0.0.1:8080/img/"))
       << records[3][kDescription];
-  EXPECT_EQ(records[4][kTitle], Gbk("春季新款\n韩版修身显瘦连衣裙\r\n中长款 气质女装"));
+  EXPECT_EQ(records[4][kTitle], "春季新款\n韩版修身显瘦连衣裙\r\n中长款 气质女装"_gbk);
   // A CDATA section's own quotes, the lone one of 15.6" among them.
   EXPECT_TRUE(common::ContainsText(records[4][kDescription], "<p><img src=\"http://127.0.0.1"));
-  EXPECT_TRUE(common::ContainsText(records[5][kDescription], Gbk("适用尺寸：15.6\" 及以下笔记本")));
+  EXPECT_TRUE(common::ContainsText(records[5][kDescription], "适用尺寸：15.6\" 及以下笔记本"_gbk));
 }
 
 }  // namespace

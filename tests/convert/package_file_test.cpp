@@ -7,12 +7,14 @@
 #include "convert_fixture.h"
 #include "temp_folder.h"
 
+using namespace common::literals;
+
 namespace convert {
 namespace {
 
-using common::Gbk;
+using common::Utf8ToGbk;
 
-const std::string kHeader4 = Gbk(
+const std::string kHeader4 = Utf8ToGbk(
     "宝贝名称,宝贝类目,店铺类目,新旧程度,省,城市,出售方式,宝贝价格,加价幅度,宝贝数量,有效期,"
     "运费承担,"
     "平邮,EMS,快递,付款方式,支付宝,发票,保修,自动重发,放入仓库,橱窗推荐,开始时间,心情故事,宝贝描述,"
@@ -29,7 +31,8 @@ const std::string kHeader5 =
     "inputPids,inputValues,outer_id,propAlias,auto_fill,num_id,local_cid,navigation_type,"
     "user_name,syncStatus,is_lighting_consigment,is_xinpin,foodparame,features,item_size,"
     "item_weight,wireless_desc,subtitle\r\n" +
-    Gbk("宝贝名称,宝贝类目,店铺类目,新旧程度,省,城市,出售方式,宝贝价格,加价幅度,宝贝数量,有效期,"
+    Utf8ToGbk(
+        "宝贝名称,宝贝类目,店铺类目,新旧程度,省,城市,出售方式,宝贝价格,加价幅度,宝贝数量,有效期,"
         "运费承担,平邮,EMS,快递,发票,保修,放入仓库,橱窗推荐,开始时间,宝贝描述,宝贝属性,邮费模版ID,"
         "会员打折,修改时间,上传状态,图片状态,返点比例,新图片,视频,销售属性组合,用户输入ID串,"
         "用户输入名-值对,商家编码,销售属性别名,代充类型,数字ID,本地ID,宝贝分类,账户名称,宝贝状态,"
@@ -52,7 +55,7 @@ TEST_F(PackageFileTest, WritesHeaderAndRowsWithQuotes) {
   for (const auto format : {app::PackageFormat::k4X, app::PackageFormat::k5X}) {
     SCOPED_TRACE(static_cast<int>(format));
     // The name is GBK text, as the save-path box holds it.
-    const std::string path = common::TextFromPath(folder_.Path()) + Gbk("/数据包.csv");
+    const std::string path = common::TextFromPath(folder_.Path()) + "/数据包.csv"_gbk;
     EXPECT_EQ(WritePackageFile(rows, format, path, log_), std::nullopt);
     EXPECT_EQ(app::ReadFileBytes(common::PathFromText(path)),
               (format == app::PackageFormat::k4X ? kHeader4 : kHeader5) + expected_rows);
@@ -83,9 +86,9 @@ TEST_F(PackageFileTest, LogsTheOutcomeAndThePath) {
   const auto failure = WritePackageFile("a\r\n", app::PackageFormat::k5X, unwritable, log_);
   ASSERT_NE(failure, std::nullopt);
   EXPECT_FALSE(std::filesystem::exists(folder_.Path() / "missing"));
-  EXPECT_EQ(LogText(), Stamp() + Gbk(" 文件写成功！\r\n") + Stamp() + Gbk(" 数据包存放位置") +
-                           written + "\r\n" + Stamp() + Gbk(" 文件写失败！（") + *failure +
-                           Gbk("）\r\n") + Stamp() + Gbk(" 数据包存放位置") + unwritable + "\r\n");
+  EXPECT_EQ(LogText(), Stamp() + " 文件写成功！\r\n"_gbk + Stamp() + " 数据包存放位置"_gbk +
+                           written + "\r\n" + Stamp() + " 文件写失败！（"_gbk + *failure +
+                           "）\r\n"_gbk + Stamp() + " 数据包存放位置"_gbk + unwritable + "\r\n");
 }
 
 }  // namespace

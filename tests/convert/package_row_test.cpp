@@ -8,10 +8,10 @@
 #include "convert/sales_attributes.h"
 #include "convert_fixture.h"
 
+using namespace common::literals;
+
 namespace convert {
 namespace {
-
-using common::Gbk;
 
 constexpr std::string_view kMallHost = "detail.tmall.com";
 
@@ -126,7 +126,7 @@ TEST_F(PackageRowTest, FieldsThatWouldBreakTheRowAreMended) {
       {"placeholder in a bare field", &ItemRecord::cid, "|*|", ",|*||*||*||*|,"},
       {"half a character ends a quoted field", &ItemRecord::title, "ab\xB0", "|*|ab?|*|,"},
       {"half a character ends a bare field", &ItemRecord::price, "1\xB0", ",1?,"},
-      {"a whole character stays", &ItemRecord::title, Gbk("长"), "|*|" + Gbk("长") + "|*|,"},
+      {"a whole character stays", &ItemRecord::title, "长"_gbk, "|*|" + "长"_gbk + "|*|,"},
       {"line break in a quoted field stays", &ItemRecord::title, "a\r\nb", "|*|a\r\nb|*|,"},
   };
   for (const Case& c : cases) {

@@ -4,11 +4,13 @@
 #include "convert/item_record.h"
 #include "convert_fixture.h"
 
+using namespace common::literals;
+
 namespace convert {
 namespace {
 
 using app::OptionCheckBox;
-using common::Gbk;
+using common::Utf8ToGbk;
 
 // Two SKUs as the item service writes them, inside their skus element.
 constexpr std::string_view kTwoSkus =
@@ -31,7 +33,7 @@ class SalesAttributesTest : public ConvertTest {
 TEST_F(SalesAttributesTest, SkusInDocumentOrderEachWithItsSemicolon) {
   const ItemRecord record = Read(kTwoSkus);
   EXPECT_EQ(record.sku_props, "10.00:5:A1:100:11;12.00:0::100:12;;");
-  EXPECT_EQ(record.sku_property_names, Gbk("100:11:颜色分类:黑色;100:12:颜色分类:白色;"));
+  EXPECT_EQ(record.sku_property_names, "100:11:颜色分类:黑色;100:12:颜色分类:白色;"_gbk);
   EXPECT_EQ(record.prop_alias, ";");
 }
 
@@ -55,21 +57,21 @@ TEST_F(SalesAttributesTest, RemoveSalePropsEmptiesOnlyTheCombinations) {
   const ItemRecord record =
       Read(std::string(kTwoSkus) + "<property_alias>100:11:黑</property_alias>");
   EXPECT_EQ(record.sku_props, "");
-  EXPECT_EQ(record.prop_alias, Gbk("100:11:黑;"));
-  EXPECT_EQ(record.sku_property_names, Gbk("100:11:颜色分类:黑色;100:12:颜色分类:白色;"));
+  EXPECT_EQ(record.prop_alias, "100:11:黑;"_gbk);
+  EXPECT_EQ(record.sku_property_names, "100:11:颜色分类:黑色;100:12:颜色分类:白色;"_gbk);
 }
 
 TEST_F(SalesAttributesTest, CustomSalePropsFollowTheAliasLastSkuFirst) {
   SetBox(OptionCheckBox::kCollectCustomSaleProps, true);
-  EXPECT_EQ(Read(kTwoSkus).prop_alias, Gbk(";100:12:白色;100:11:黑色;"));
+  EXPECT_EQ(Read(kTwoSkus).prop_alias, ";100:12:白色;100:11:黑色;"_gbk);
   EXPECT_EQ(Read(std::string(kTwoSkus) + "<property_alias>100:11:乌</property_alias>").prop_alias,
-            Gbk("100:11:乌;100:12:白色;100:11:黑色;"));
+            "100:11:乌;100:12:白色;100:11:黑色;"_gbk);
 }
 
 TEST(CustomSaleNames, HeadTailAndOrder) {
   const std::string ascii_value(150, 'v');
   std::string wide_value;
-  for (int k = 0; k < 60; ++k) wide_value += Gbk("长");
+  for (int k = 0; k < 60; ++k) wide_value += "长"_gbk;
   struct Case {
     const char* name;
     std::string names;
@@ -119,9 +121,9 @@ TEST_F(SalesAttributesTest, FoodSafetyTextHasAllFourteenLabels) {
   EXPECT_EQ(Read("<food_security><supplier>佳果</supplier><mix>碧根果,腰果</mix>"
                  "<contact>0571</contact><period>240</period></food_security>")
                 .foodparame,
-            Gbk("contact:0571;design_code:;factory:;factory_site:;food_additive:;"
-                "mix:碧根果，腰果;period:240;plan_storage:;prd_license_no:;product_date_end:;"
-                "product_date_start:;stock_date_end:;stock_date_start:;supplier:佳果;"));
+            Utf8ToGbk("contact:0571;design_code:;factory:;factory_site:;food_additive:;"
+                      "mix:碧根果，腰果;period:240;plan_storage:;prd_license_no:;product_date_end:;"
+                      "product_date_start:;stock_date_end:;stock_date_start:;supplier:佳果;"));
 }
 
 }  // namespace

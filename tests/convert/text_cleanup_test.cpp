@@ -7,7 +7,7 @@
 namespace convert {
 namespace {
 
-using common::Gbk;
+using common::Utf8ToGbk;
 
 struct Case {
   const char* name;
@@ -51,7 +51,7 @@ const Case kCases[] = {
 TEST(TextCleanup, AppliesEachTableInOrder) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(c.clean(Gbk(c.input)), Gbk(c.expected));
+    EXPECT_EQ(c.clean(Utf8ToGbk(c.input)), Utf8ToGbk(c.expected));
   }
 }
 

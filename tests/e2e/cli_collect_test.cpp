@@ -18,6 +18,8 @@
 #include "market/shop.h"
 #include "market/shop_pages.h"
 
+using namespace common::literals;
+
 namespace e2e {
 namespace {
 
@@ -90,7 +92,7 @@ TEST_F(CliCollectTest, ShopRowsGoToTheListFileAndTheLogToStderr) {
 }
 
 TEST_F(CliCollectTest, RowsAreAppendedAfterThoseAlreadyInTheFile) {
-  const app::ItemListRow kept = {common::Gbk("旧宝贝"), "1.00", "http://x/item.htm?id=1", "1"};
+  const app::ItemListRow kept = {"旧宝贝"_gbk, "1.00", "http://x/item.htm?id=1", "1"};
   std::ofstream(list_, std::ios::binary) << app::FormatListFile({kept});
   const std::string first = item_server_.BaseUrl() + "/item.htm?id=111&marker=3";
   const std::string second = item_server_.BaseUrl() + "/item.htm?id=222&title=spaced";

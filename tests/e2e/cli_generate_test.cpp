@@ -18,6 +18,8 @@
 #include "market/item_service.h"
 #include "market/server.h"
 
+using namespace common::literals;
+
 namespace e2e {
 namespace {
 
@@ -27,7 +29,7 @@ std::string ReadBytes(const std::filesystem::path& file) {
 }
 
 app::ItemListRow RowOf(const std::string& id) {
-  return {common::Gbk("宝贝") + id, "", "http://item.taobao.com/item.htm?id=" + id, id};
+  return {"宝贝"_gbk + id, "", "http://item.taobao.com/item.htm?id=" + id, id};
 }
 
 class CliGenerateTest : public CliTest {
@@ -136,16 +138,16 @@ TEST_F(CliGenerateTest, KeepsEveryLineItDidNotConvert) {
   };
   const std::vector<Line> lines = {
       {"# my shop\r\n", false},
-      {line(common::Gbk("同名"), id(0)), true},
+      {line("同名"_gbk, id(0)), true},
       {"\r\n", false},
-      {line(common::Gbk("同名"), "1"), false},
+      {line("同名"_gbk, "1"), false},
       {"a||b||c\r\n", false},
       {"half\rline||x\r\n", false},
       {line("", id(1)), true},
       {line("", "1"), false},
       {std::string("nul\0", 4), false},
-      {common::Gbk("空ID||||||http://item.taobao.com/\r\n"), false},
-      {line(common::Gbk("特价*清仓|纯棉袜子"), id(2)), true},
+      {"空ID||||||http://item.taobao.com/\r\n"_gbk, false},
+      {line("特价*清仓|纯棉袜子"_gbk, id(2)), true},
       {line("last", "1").substr(0, line("last", "1").size() - 2), false},
   };
   std::string before;

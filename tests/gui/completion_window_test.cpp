@@ -10,6 +10,8 @@
 #include "app/headless_shell.h"
 #include "common/encoding.h"
 
+using namespace common::literals;
+
 namespace gui {
 namespace {
 
@@ -28,7 +30,7 @@ run::Completion Numbers(int total, int succeeded, int failed, int not_tried = 0)
 run::Completion NotWritten(int total, const char* why) {
   run::Completion completion = Numbers(total, total, 0);
   completion.package_written = false;
-  completion.write_failure = common::Gbk(why);
+  completion.write_failure = common::Utf8ToGbk(why);
   return completion;
 }
 
@@ -88,7 +90,7 @@ TEST(CompletionWindowTest, ShowsTheNumbersAndOpensFolderAndHelp) {
   }
 
   auto failed = Numbers(1, 0, 1);
-  failed.output_folder = common::Gbk("/tmp/数据包/");
+  failed.output_folder = "/tmp/数据包/"_gbk;
   window.Open(failed);
   for (const char* button : {"按钮2", "按钮3", "按钮1"}) {
     QTest::mouseClick(find(button), Qt::LeftButton);

@@ -25,10 +25,11 @@
 #include "gui/main_window.h"
 #include "temp_folder.h"
 
+using namespace common::literals;
+
 namespace gui {
 namespace {
 
-using common::Gbk;
 using testing::ElementsAre;
 using testing::IsEmpty;
 
@@ -60,7 +61,7 @@ class DesktopTest : public testing::Test {
 TEST_F(DesktopTest, WithoutCredentialsTheUserIsToldAndNothingStarts) {
   EXPECT_EQ(StartWithPairs(0), nullptr);
   EXPECT_THAT(prompts_.Messages(),
-              ElementsAre(app::ShownMessage{app::CredentialsFailedMessage(), Gbk("提示")}));
+              ElementsAre(app::ShownMessage{app::CredentialsFailedMessage(), "提示"_gbk}));
 }
 
 TEST_F(DesktopTest, StartsWithTheSettingsLoadedAndTellsOfAnUpgradeOnlyForThreePairs) {
@@ -75,7 +76,7 @@ TEST_F(DesktopTest, StartsWithTheSettingsLoadedAndTellsOfAnUpgradeOnlyForThreePa
     EXPECT_TRUE(window.findChild<QRadioButton*>(QString::fromUtf8("单选框2"))->isChecked());
     if (pairs == 3) {
       EXPECT_THAT(prompts_.Messages(),
-                  ElementsAre(app::ShownMessage{app::UpgradeMessage(), Gbk("提示")}));
+                  ElementsAre(app::ShownMessage{app::UpgradeMessage(), "提示"_gbk}));
     } else {
       EXPECT_THAT(prompts_.Messages(), IsEmpty());
     }

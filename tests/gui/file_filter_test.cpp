@@ -23,7 +23,7 @@ TEST(FileFilterTest, DialogFiltersBecomeQtFilters) {
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(QtFileFilter(common::Gbk(c.filter)), QString::fromUtf8(c.expected));
+    EXPECT_EQ(QtFileFilter(common::Utf8ToGbk(c.filter)), QString::fromUtf8(c.expected));
   }
 }
 

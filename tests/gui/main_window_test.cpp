@@ -29,10 +29,11 @@
 #include "common/encoding.h"
 #include "main_window_fixture.h"
 
+using namespace common::literals;
+
 namespace gui {
 namespace {
 
-using common::Gbk;
 using testing::ElementsAre;
 
 QString Text(const char* utf8) { return QString::fromUtf8(utf8); }
@@ -219,7 +220,7 @@ TEST_F(MainWindowTest, SettingsPageRoundTripsThroughTheFileAfterBothChecks) {
   // Before any settings were loaded nothing is chosen: the failure handling first.
   Click("保存配置");
   ASSERT_FALSE(prompts_.Messages().empty());
-  EXPECT_EQ(prompts_.Messages().back().text, Gbk("请设置图片下载失败处理方式"));
+  EXPECT_EQ(prompts_.Messages().back().text, "请设置图片下载失败处理方式"_gbk);
 
   auto& combo = Find<QComboBox>("组合框1");
   combo.setCurrentIndex(1);
@@ -228,11 +229,11 @@ TEST_F(MainWindowTest, SettingsPageRoundTripsThroughTheFileAfterBothChecks) {
   Click("单选框1");
   Click("单选框3");
   Click("保存配置");
-  EXPECT_EQ(prompts_.Messages().back().text, Gbk("请填写待替换链接！"));
+  EXPECT_EQ(prompts_.Messages().back().text, "请填写待替换链接！"_gbk);
 
   QTest::keyClicks(&Find<QLineEdit>("编辑框4"), QStringLiteral("http://shop/"));
   Click("保存配置");
-  EXPECT_EQ(prompts_.Messages().back(), (app::ShownMessage{Gbk("已经保存！"), Gbk("提示")}));
+  EXPECT_EQ(prompts_.Messages().back(), (app::ShownMessage{"已经保存！"_gbk, "提示"_gbk}));
 
   Reopen();
   window_->LoadSettings();

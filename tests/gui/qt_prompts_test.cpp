@@ -18,10 +18,10 @@
 #include "gui/gbk_qstring.h"
 #include "temp_folder.h"
 
+using namespace common::literals;
+
 namespace gui {
 namespace {
-
-using common::Gbk;
 
 TEST(QtPromptsTest, MessageShowsTitleAndTextUntilClosed) {
   QtPrompts prompts(nullptr);
@@ -31,7 +31,7 @@ TEST(QtPromptsTest, MessageShowsTitleAndTextUntilClosed) {
     text = box.text();
     box.button(QMessageBox::Ok)->click();
   });
-  prompts.ShowMessage(Gbk("已经保存！"), Gbk("提示"));
+  prompts.ShowMessage("已经保存！"_gbk, "提示"_gbk);
   EXPECT_EQ(title, QString::fromUtf8("提示"));
   EXPECT_EQ(text, QString::fromUtf8("已经保存！"));
 }
@@ -58,7 +58,7 @@ TEST(QtPromptsTest, QuestionAnswersWithTheButtonPressedAndCancelWhenClosed) {
       text = box.text();
       c.answer(box);
     });
-    EXPECT_EQ(prompts.AskQuestion(Gbk("是否生成已下载的数据包？"), Gbk("提示")), c.expected);
+    EXPECT_EQ(prompts.AskQuestion("是否生成已下载的数据包？"_gbk, "提示"_gbk), c.expected);
     EXPECT_EQ(text, QString::fromUtf8("是否生成已下载的数据包？"));
   }
 }
@@ -75,7 +75,7 @@ TEST(QtPromptsTest, FileDialogsGiveTheChosenPathOrNothing) {
     dialog.selectFile(QString::fromUtf8("数据包"));  // typed without extension
     static_cast<QDialog&>(dialog).accept();          // as the dialog's own button does
   });
-  const auto saved = prompts.AskSaveFile({Gbk("逗号分隔符文件(*.csv)|*.csv"), ".csv"});
+  const auto saved = prompts.AskSaveFile({"逗号分隔符文件(*.csv)|*.csv"_gbk, ".csv"});
   EXPECT_EQ(filter, QString::fromUtf8("逗号分隔符文件 (*.csv)"));
   ASSERT_TRUE(saved.has_value());
   EXPECT_EQ(common::PathFromText(*saved), folder.Path() / u8"数据包.csv");
@@ -87,12 +87,12 @@ TEST(QtPromptsTest, FileDialogsGiveTheChosenPathOrNothing) {
     dialog.selectFile(QStringLiteral("list.txt"));
     static_cast<QDialog&>(dialog).accept();  // as the dialog's own button does
   });
-  const auto opened = prompts.AskOpenFile({Gbk("宝贝列表文件(*.txt)|*.txt"), ".txt"});
+  const auto opened = prompts.AskOpenFile({"宝贝列表文件(*.txt)|*.txt"_gbk, ".txt"});
   ASSERT_TRUE(opened.has_value());
   EXPECT_EQ(common::PathFromText(*opened), existing);
 
   AnswerNext<QFileDialog>([](QFileDialog& dialog) { dialog.reject(); });
-  EXPECT_EQ(prompts.AskOpenFile({Gbk("宝贝列表文件(*.txt)|*.txt"), ".txt"}), std::nullopt);
+  EXPECT_EQ(prompts.AskOpenFile({"宝贝列表文件(*.txt)|*.txt"_gbk, ".txt"}), std::nullopt);
 }
 
 }  // namespace

@@ -20,6 +20,8 @@
 #include "market/server.h"
 #include "net/gateway_address.h"
 
+using namespace common::literals;
+
 namespace net {
 namespace {
 
@@ -206,9 +208,9 @@ TEST(GatewayAddressTest, ParametersAreSortedFilteredAndSigned) {
        "",
        "xml",
        "md5",
-       {{"q", common::Gbk("连衣裙 女")}},
-       {"app_key=12345678", "format=xml", "method=m.x", "q=" + common::Gbk("连衣裙 女"),
-        "sign_method=md5", t, "v=2.0"}},
+       {{"q", "连衣裙 女"_gbk}},
+       {"app_key=12345678", "format=xml", "method=m.x", "q=" + "连衣裙 女"_gbk, "sign_method=md5",
+        t, "v=2.0"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -83,7 +83,7 @@ TEST(ItemCatalogTest, HoldsTheTroubleLaterStepsMustSurvive) {
       {"a value name over 99 bytes",
        [](const CatalogItem& i) {
          return std::any_of(i.skus.begin(), i.skus.end(), [](const market::CatalogSku& sku) {
-           const std::string name = common::Gbk(sku.properties_name);
+           const std::string name = common::Utf8ToGbk(sku.properties_name);
            return name.size() - name.rfind(':') > 100;
          });
        }},
@@ -136,16 +136,18 @@ TEST_F(ItemServiceTest, EveryItemAnswersAndLoadsAsGbk) {
     };
     EXPECT_EQ(document.TextAt("@1/msg"), "");
     EXPECT_EQ(text_at("num_iid"), item.num_iid);
-    EXPECT_EQ(text_at("title"), common::Gbk(item.title));
-    EXPECT_EQ(text_at("desc"), common::Gbk(market::AtMarket(item.desc, base)));
-    EXPECT_EQ(text_at("wireless_desc"), common::Gbk(market::AtMarket(item.wireless_desc, base)));
-    EXPECT_EQ(text_at("location/city"), common::Gbk(item.location_city));
+    EXPECT_EQ(text_at("title"), common::Utf8ToGbk(item.title));
+    EXPECT_EQ(text_at("desc"), common::Utf8ToGbk(market::AtMarket(item.desc, base)));
+    EXPECT_EQ(text_at("wireless_desc"),
+              common::Utf8ToGbk(market::AtMarket(item.wireless_desc, base)));
+    EXPECT_EQ(text_at("location/city"), common::Utf8ToGbk(item.location_city));
     EXPECT_EQ(text_at("food_security/supplier"),
-              item.food_security.empty() ? "" : common::Gbk(item.food_security.back().value));
+              item.food_security.empty() ? "" : common::Utf8ToGbk(item.food_security.back().value));
     ASSERT_EQ(count_at("skus"), item.skus.size());
     if (!item.skus.empty()) {
       const std::string last = "skus/@" + std::to_string(item.skus.size());
-      EXPECT_EQ(text_at(last + "/properties_name"), common::Gbk(item.skus.back().properties_name));
+      EXPECT_EQ(text_at(last + "/properties_name"),
+                common::Utf8ToGbk(item.skus.back().properties_name));
       EXPECT_EQ(text_at(last + "/outer_id"), item.skus.back().outer_id);
     }
     ASSERT_EQ(count_at("item_imgs"), item.item_imgs.size());

@@ -8,10 +8,12 @@
 
 #include "common/encoding.h"
 
+using namespace common::literals;
+
 namespace parse {
 namespace {
 
-using common::Gbk;
+using common::Utf8ToGbk;
 
 // The three description-image patterns; descriptions hold doubled double
 // quotes by the time they are searched.
@@ -34,16 +36,16 @@ struct ImageCase {
 };
 
 TEST(RegexObjectTest, FindsDescriptionImages) {
-  const std::string description = Gbk(
+  const std::string description = Utf8ToGbk(
       "<p align=\"\"center\"\"><img align=\"\"absmiddle\"\" "
       "src=\"\"http://img01.taobaocdn.com/imgextra/i1/T1a.jpg\"\" width=\"\"750\"\"></p>"
       "<p>纯棉舒适，【包邮】</p><table background=\"\"http://img02.taobaocdn.com/i2/T1bg.gif\"\" "
       "width=\"\"750\"\"><tr><td>尺码表</td></tr></table>"
       "<P><IMG src=\"\"http://img.example.com/pic/b.png?w=1&amp;h=2\"\"/></P>"
       "<img \r\nsrc=\"\"http://img01.taobaocdn.com/broken-line.jpg\"\">");
-  const std::string mobile =
-      Gbk("<wapDesc><img>http://img03.taobaocdn.com/m/1.jpg</img><txt>文字说明</txt>"
-          "<IMG>http://img04.taobaocdn.com/m/2.jpg</IMG></wapDesc>");
+  const std::string mobile = Utf8ToGbk(
+      "<wapDesc><img>http://img03.taobaocdn.com/m/1.jpg</img><txt>文字说明</txt>"
+      "<IMG>http://img04.taobaocdn.com/m/2.jpg</IMG></wapDesc>");
   const ImageCase cases[] = {
       {"capital IMG pattern, tags in either case",
        kImgTag,
@@ -59,7 +61,7 @@ TEST(RegexObjectTest, FindsDescriptionImages) {
        "\xB0"
        "background=\"\"http://a.jpg\"\" \xB0\xA1 background=\"\"http://b.jpg\"\"",
        {"b.jpg"}},
-      {"no images", kImgTag, Gbk("<p>没有图片</p>"), {}},
+      {"no images", kImgTag, "<p>没有图片</p>"_gbk, {}},
   };
   RegexObject regex;
   for (const auto& c : cases) {
@@ -96,15 +98,15 @@ TEST(RegexObjectTest, HonoursFlagsAndEcmaScriptSyntax) {
        true,
        true,
        true,
-       "a" + Gbk("中"),
+       "a" + "中"_gbk,
        {"", "", ""}},
       {"double-byte character repeats as one",
-       Gbk("好+"),
+       "好+"_gbk,
        true,
        true,
        true,
-       Gbk("好好的"),
-       {Gbk("好好")}},
+       "好好的"_gbk,
+       {"好好"_gbk}},
       {"trail byte | is no alternation",
        "\xB0\x7C",
        true,

@@ -8,10 +8,12 @@
 #include "common/encoding.h"
 #include "item_answer.h"
 
+using namespace common::literals;
+
 namespace parse {
 namespace {
 
-using common::Gbk;
+using common::Utf8ToGbk;
 using namespace std::string_literals;
 
 void ExpectEmpty(const XmlDocument& document) {
@@ -24,14 +26,14 @@ void ExpectEmpty(const XmlDocument& document) {
 TEST(XmlDocumentTest, ReadsAnItemAnswer) {
   XmlDocument document;
   ASSERT_TRUE(document.Load(kItemAnswer));
-  EXPECT_EQ(document.TextAt("item_get_response/item/title"), Gbk("2015新款 纯棉T恤【包邮】"));
+  EXPECT_EQ(document.TextAt("item_get_response/item/title"), "2015新款 纯棉T恤【包邮】"_gbk);
   EXPECT_EQ(document.TextAt("item_get_response/item/desc"),
-            Gbk("&lt;p&gt;&lt;img align=&quot;absmiddle&quot; "
-                "src=&quot;http://img01.taobaocdn.com/imgextra/i1/T1d.jpg&quot;&gt;&lt;/p&gt;"
-                "&lt;p&gt;纯棉 &amp;nbsp;舒适，水温 &le; 40℃&lt;/p&gt;"));
+            Utf8ToGbk("&lt;p&gt;&lt;img align=&quot;absmiddle&quot; "
+                      "src=&quot;http://img01.taobaocdn.com/imgextra/i1/T1d.jpg&quot;&gt;&lt;/p&gt;"
+                      "&lt;p&gt;纯棉 &amp;nbsp;舒适，水温 &le; 40℃&lt;/p&gt;"));
   EXPECT_EQ(document.CountAt("item_get_response/item/skus").count, 2);
   EXPECT_EQ(document.TextAt("item_get_response/item/skus/@2/properties_name"),
-            Gbk("1627207:28341:颜色分类:黑色;20509:28315:尺码:M"));
+            "1627207:28341:颜色分类:黑色;20509:28315:尺码:M"_gbk);
   EXPECT_EQ(document.CountAt("item_get_response/item/item_imgs").count, 3);
   EXPECT_EQ(document.TextAt("item_get_response/item/item_imgs/@3/url"),
             "http://img03.taobaocdn.com/bao/uploaded/i3/T1c.jpg");
@@ -72,7 +74,7 @@ struct EncodingCase {
 
 TEST(XmlDocumentTest, ConvertsOnlyDeclaredOrForcedUtf8) {
   const std::string utf8 = "宝贝";
-  const std::string gbk = Gbk("宝贝");
+  const std::string gbk = "宝贝"_gbk;
   const EncodingCase cases[] = {
       {"utf-8 declared", "<?xml version=\"1.0\" encoding=\"utf-8\"?><a>" + utf8 + "</a>", false,
        gbk},
@@ -163,7 +165,7 @@ TEST(XmlDocumentTest, FailedLoadLeavesTheDocumentEmpty) {
   const FailureCase cases[] = {
       {"end tag of another element", "<a><b></a></b>"},
       {"end tag without open element", "<a></a></a>"},
-      {"end tag naming the document pseudo element", Gbk("</文件>")},
+      {"end tag naming the document pseudo element", "</文件>"_gbk},
       {"end tag ending with />", "<a></a/>"},
       {"piece without >", "<a><b</a>"},
       {"text before the first tag", "junk<a/>"},

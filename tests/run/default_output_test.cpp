@@ -14,6 +14,8 @@
 #include "common/encoding.h"
 #include "temp_folder.h"
 
+using namespace common::literals;
+
 namespace run {
 namespace {
 
@@ -81,8 +83,7 @@ TEST(DefaultOutputTest, MakesTheFolderOnADesktopThatDidNotExist) {
 
   const DefaultOutput output = MakeDefaultOutput(desktop);
 
-  const std::string folder =
-      common::TextFromPath(desktop) + "/" + common::Gbk("岚栖阁生成数据包") + "/";
+  const std::string folder = common::TextFromPath(desktop) + "/" + "岚栖阁生成数据包"_gbk + "/";
   const std::string name = "csv" + common::SecondStamp();
   EXPECT_EQ(output.package_path, folder + name + ".csv");
   EXPECT_EQ(output.target.folder, folder);
@@ -102,8 +103,7 @@ TEST(DefaultOutputTest, RunsInOneSecondGetTheirOwnNames) {
   const app::TempFolder temp;
   const std::string stamped = "csv" + common::SecondStamp();
   // An earlier run's package without its folder holds its name too.
-  const std::filesystem::path folder =
-      temp.Path() / common::PathFromText(common::Gbk("岚栖阁生成数据包"));
+  const std::filesystem::path folder = temp.Path() / common::PathFromText("岚栖阁生成数据包"_gbk);
   std::filesystem::create_directories(folder);
   app::WriteFileBytes(folder / (stamped + "_3.csv"), "");
 

@@ -14,14 +14,16 @@
 #include "run/run_controller.h"
 #include "run_fixture.h"
 
+using namespace common::literals;
+
 namespace run {
 namespace {
 
 using app::QuestionAnswer;
-using common::Gbk;
+using common::Utf8ToGbk;
 
 // The line each item logs last before its images.
-const std::string kDescriptionRead = Gbk("  成功获取 第：");
+const std::string kDescriptionRead = "  成功获取 第："_gbk;
 
 bool HasPackage(const std::string& path) {
   return std::filesystem::exists(common::PathFromText(path));
@@ -39,7 +41,7 @@ TEST_F(RunTest, PausedWorkersTakeNoRowAndStartNoRequestUntilResumed) {
             std::set<std::string>(ids.begin(), ids.begin() + 5));
 
   controller_->TogglePause();
-  EXPECT_EQ(PauseCaptionShown(), Gbk("继续"));
+  EXPECT_EQ(PauseCaptionShown(), "继续"_gbk);
   door_.Open();
   ASSERT_TRUE(window_.log.AwaitCount(kDescriptionRead, 5));
 
@@ -48,10 +50,10 @@ TEST_F(RunTest, PausedWorkersTakeNoRowAndStartNoRequestUntilResumed) {
     EXPECT_EQ(request.Path(), market::kGatewayPath);
   }
   EXPECT_EQ(controller_->Progress().claimed_rows, 5);
-  EXPECT_FALSE(common::ContainsText(LogText(), Gbk("宝贝主图数据")));
+  EXPECT_FALSE(common::ContainsText(LogText(), "宝贝主图数据"_gbk));
 
   controller_->TogglePause();
-  EXPECT_EQ(PauseCaptionShown(), Gbk("暂停"));
+  EXPECT_EQ(PauseCaptionShown(), "暂停"_gbk);
   const std::optional<Completion> completion = controller_->WaitUntilIdle();
   ASSERT_TRUE(completion);
   EXPECT_EQ(completion->succeeded, 7);
@@ -80,12 +82,11 @@ TEST_P(StopTest, AnswersDecideWhatIsWritten) {
 
   StopWith(GetParam().answer);
 
-  EXPECT_EQ(
-      Questions(),
-      (std::vector<app::ShownMessage>{{Gbk("点< 是 >---中止并将已完成的宝贝生成数据包！\r\n\r\n"
-                                           "点< 否 >---直接中止！\r\n\r\n"
-                                           "点<取消>---不中止返回继续处理！"),
-                                       Gbk("是否将已完成的宝贝生成数据包！")}}));
+  EXPECT_EQ(Questions(), (std::vector<app::ShownMessage>{
+                             {Utf8ToGbk("点< 是 >---中止并将已完成的宝贝生成数据包！\r\n\r\n"
+                                        "点< 否 >---直接中止！\r\n\r\n"
+                                        "点<取消>---不中止返回继续处理！"),
+                              "是否将已完成的宝贝生成数据包！"_gbk}}));
   const std::string path = DefaultPackagePath();
   switch (GetParam().answer) {
     case QuestionAnswer::kYes: {
@@ -96,14 +97,14 @@ TEST_P(StopTest, AnswersDecideWhatIsWritten) {
       // Stopped is not failed: the five in progress and the two never taken.
       EXPECT_EQ(completion.failed, 0);
       EXPECT_EQ(completion.not_tried, 7);
-      EXPECT_EQ(LabelsOf(completion).not_tried, Gbk("未完成： 7"));
+      EXPECT_EQ(LabelsOf(completion).not_tried, "未完成： 7"_gbk);
       EXPECT_FALSE(LabelsOf(completion).show_failure_button);
       EXPECT_EQ(ReadPackage(common::PathFromText(path)).size(), 3u + 3u);
       EXPECT_EQ(ListIds(), not_passed);
       EXPECT_EQ(SavePathBox(), app::SavePathHint());
       const std::string stop_lines = LogText().substr(log_before.size());
-      EXPECT_FALSE(common::ContainsText(stop_lines, Gbk("正在写文件")));
-      EXPECT_TRUE(common::ContainsText(stop_lines, Gbk(" 文件写成功！")));
+      EXPECT_FALSE(common::ContainsText(stop_lines, "正在写文件"_gbk));
+      EXPECT_TRUE(common::ContainsText(stop_lines, " 文件写成功！"_gbk));
       break;
     }
     case QuestionAnswer::kNo:
@@ -113,7 +114,7 @@ TEST_P(StopTest, AnswersDecideWhatIsWritten) {
       EXPECT_TRUE(Selected().empty());  // the run's selection goes with the run
       EXPECT_EQ(SavePathBox(), path);
       EXPECT_EQ(LogText(),
-                log_before + common::LogStamp() + Gbk("  已直接中止，没有生成数据包！\r\n"));
+                log_before + common::LogStamp() + "  已直接中止，没有生成数据包！\r\n"_gbk);
       break;
     case QuestionAnswer::kCancel: {
       EXPECT_EQ(controller_->Progress().phase, RunPhase::kRunning);
@@ -152,7 +153,7 @@ TEST_P(StopWhilePausedTest, EndsTheWaitingWorkers) {
 
   EXPECT_EQ(controller_->Progress().phase, RunPhase::kIdle);
   EXPECT_FALSE(ui_thread_.Call([this] { return controls_.IsEnabled(RunControl::kPause); }));
-  EXPECT_EQ(PauseCaptionShown(), Gbk("暂停"));  // the next run starts unpaused
+  EXPECT_EQ(PauseCaptionShown(), "暂停"_gbk);  // the next run starts unpaused
   EXPECT_EQ(ListIds().size(), 7u);
   if (GetParam().answer == QuestionAnswer::kYes) {
     ASSERT_EQ(Completions().size(), 1u);
@@ -188,8 +189,8 @@ TEST_F(RunTest, StopAnsweredAfterTheRunBeganToFinishChangesNothing) {
   ASSERT_TRUE(completion);
   EXPECT_EQ(completion->succeeded, 2);
   EXPECT_EQ(Completions().size(), 1u);
-  EXPECT_EQ(common::SplitText(LogText(), Gbk(" 文件写成功！")).size(), 2u);
-  EXPECT_TRUE(common::ContainsText(LogText(), Gbk("成功： 2 失败：0 正在写文件...")));
+  EXPECT_EQ(common::SplitText(LogText(), " 文件写成功！"_gbk).size(), 2u);
+  EXPECT_TRUE(common::ContainsText(LogText(), "成功： 2 失败：0 正在写文件..."_gbk));
   EXPECT_EQ(ReadPackage(common::PathFromText(completion->package_path)).size(), 3u + 2u);
 }
 

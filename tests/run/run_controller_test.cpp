@@ -15,10 +15,10 @@
 #include "convert/package_columns.h"
 #include "run_fixture.h"
 
+using namespace common::literals;
+
 namespace run {
 namespace {
-
-using common::Gbk;
 
 std::size_t Count(std::string_view text, std::string_view gbk) {
   return common::SplitText(text, gbk).size() - 1;
@@ -60,10 +60,10 @@ TEST_F(RunTest, RunsAThousandRowsAndRefusesMoreAfterFixingThePath) {
       StopWith(app::QuestionAnswer::kNo);
     } else {
       EXPECT_EQ(ListIds().size(), 1001u);
-      EXPECT_EQ(ui_thread_.Call([this] { return prompts_.recorded.Messages(); }),
-                (std::vector<app::ShownMessage>{
-                    {Gbk("每次采集数量不超过1000个，如超过，请按帮助拆分为几次分别采集！"),
-                     Gbk("提示")}}));
+      EXPECT_EQ(
+          ui_thread_.Call([this] { return prompts_.recorded.Messages(); }),
+          (std::vector<app::ShownMessage>{
+              {"每次采集数量不超过1000个，如超过，请按帮助拆分为几次分别采集！"_gbk, "提示"_gbk}}));
     }
     door_.Open();
   }
@@ -84,19 +84,19 @@ TEST_F(RunTest, FinishesInOrderLeavingTheFailedRows) {
   const std::string log = LogText();
   const std::string path = DefaultPackagePath();
   EXPECT_TRUE(
-      log.starts_with(common::LogStamp() + Gbk("  去除空ID宝贝【实际宝贝数量为5  个宝贝】\r\n")));
+      log.starts_with(common::LogStamp() + "  去除空ID宝贝【实际宝贝数量为5  个宝贝】\r\n"_gbk));
   // Each row by its number, with the name of its row once the empty ones are gone.
   const std::vector<std::string> rows = {ids[0], ids[1], ids[2], "1", ids[3]};
   for (std::size_t n = 1; n <= rows.size(); ++n) {
     SCOPED_TRACE(n);
-    EXPECT_EQ(Count(log, Gbk("  开始下载 第：") + std::to_string(n) + Gbk("/5 个宝贝:宝贝") +
+    EXPECT_EQ(Count(log, "  开始下载 第："_gbk + std::to_string(n) + "/5 个宝贝:宝贝"_gbk +
                              rows[n - 1] + "\r\n"),
               1u);
   }
   const std::vector<std::string> finishing = {
-      Gbk("  根据设置，正在进行描述超链接处理……\r\n"), Gbk("  描述超链接处理完毕\r\n"),
-      Gbk("/5 个宝贝 下载完成！成功： 4 失败：1 正在写文件...\r\n"), Gbk(" 文件写成功！\r\n"),
-      Gbk(" 数据包存放位置") + path + "\r\n"};
+      "  根据设置，正在进行描述超链接处理……\r\n"_gbk, "  描述超链接处理完毕\r\n"_gbk,
+      "/5 个宝贝 下载完成！成功： 4 失败：1 正在写文件...\r\n"_gbk, " 文件写成功！\r\n"_gbk,
+      " 数据包存放位置"_gbk + path + "\r\n"};
   std::size_t at = 0;
   for (const std::string& line : finishing) {
     SCOPED_TRACE(common::GbkToUtf8(line));
@@ -122,8 +122,8 @@ TEST_F(RunTest, FinishesInOrderLeavingTheFailedRows) {
   EXPECT_EQ(scenes[0].list_rows, 1);
   EXPECT_EQ(scenes[0].save_path_box, app::SavePathHint());
   EXPECT_FALSE(scenes[0].start_enabled);
-  EXPECT_EQ(LabelsOf(expected), (CompletionLabels{Gbk("下载总数： 5"), Gbk("成功下载： 4"),
-                                                  Gbk("下载失败： 1"), true, "", ""}));
+  EXPECT_EQ(LabelsOf(expected), (CompletionLabels{"下载总数： 5"_gbk, "成功下载： 4"_gbk,
+                                                  "下载失败： 1"_gbk, true, "", ""}));
 
   std::vector<ControlChange> changes = RunningChanges(true);
   const std::vector<ControlChange> after = RunningChanges(false);
@@ -188,7 +188,7 @@ TEST_F(RunTest, ListOfEmptyIdsEndsAtOnceWithTheHeaderOnly) {
   EXPECT_FALSE(LabelsOf(*completion).show_failure_button);
   EXPECT_EQ(ReadPackage(common::PathFromText(completion->package_path)).size(), 3u);
   EXPECT_TRUE(common::ContainsText(
-      LogText(), Gbk(" 第：0/0 个宝贝 下载完成！成功： 0 失败：0 正在写文件...\r\n")));
+      LogText(), " 第：0/0 个宝贝 下载完成！成功： 0 失败：0 正在写文件...\r\n"_gbk));
 }
 
 // Whether "更改" chose the path or the user typed it, the package and its
@@ -242,12 +242,12 @@ TEST_F(RunTest, PackageNotWrittenRemovesNothing) {
   EXPECT_EQ(completion->succeeded, 3);
   EXPECT_TRUE(completion->converted_rows.empty());
   EXPECT_FALSE(completion->write_failure.empty());
-  EXPECT_EQ(LabelsOf(*completion).not_written, Gbk("数据包没有写成：") + completion->write_failure);
+  EXPECT_EQ(LabelsOf(*completion).not_written, "数据包没有写成："_gbk + completion->write_failure);
   EXPECT_EQ(ListIds(), ids);
   EXPECT_TRUE(Selected().empty());
   EXPECT_EQ(SavePathBox(), path);  // kept, to be mended
-  EXPECT_TRUE(common::ContainsText(LogText(), Gbk(" 文件写失败！（")));
-  EXPECT_FALSE(common::ContainsText(LogText(), Gbk(" 文件写成功！")));
+  EXPECT_TRUE(common::ContainsText(LogText(), " 文件写失败！（"_gbk));
+  EXPECT_FALSE(common::ContainsText(LogText(), " 文件写成功！"_gbk));
 }
 
 // The image folder blocked by a file: the items fail with the reason instead
@@ -270,7 +270,7 @@ TEST_F(RunTest, ImagesNotWrittenFailTheItem) {
   EXPECT_EQ(completion->failed, 2);
   EXPECT_EQ(ReadPackage(package).size(), 3u);
   EXPECT_EQ(ListIds(), ids);
-  EXPECT_EQ(Count(LogText(), Gbk("个宝贝图片保存失败：")), 2u);
+  EXPECT_EQ(Count(LogText(), "个宝贝图片保存失败："_gbk), 2u);
 }
 
 TEST_F(RunTest, BoxPathWithoutFileNameStartsNothing) {
@@ -281,7 +281,7 @@ TEST_F(RunTest, BoxPathWithoutFileNameStartsNothing) {
 
   EXPECT_FALSE(controller_->StartRun());
   EXPECT_EQ(ui_thread_.Call([this] { return prompts_.recorded.Messages(); }),
-            (std::vector<app::ShownMessage>{{Gbk("请检查文件名是否正确！"), Gbk("提示")}}));
+            (std::vector<app::ShownMessage>{{"请检查文件名是否正确！"_gbk, "提示"_gbk}}));
   EXPECT_EQ(ListIds().size(), 1u);
 }
 

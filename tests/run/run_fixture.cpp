@@ -17,6 +17,8 @@
 #include "market/item_service.h"
 #include "net/cookie_jar.h"
 
+using namespace common::literals;
+
 namespace run {
 namespace {
 
@@ -194,7 +196,7 @@ void RunTest::AddRows(const std::vector<std::string>& ids) {
   ui_thread_.Invoke([&] {
     for (const std::string& id : ids) {
       const int row = window_.list.AppendRow();
-      window_.list.SetCell(row, app::kNameColumn, common::Gbk("宝贝") + id);
+      window_.list.SetCell(row, app::kNameColumn, "宝贝"_gbk + id);
       window_.list.SetCell(row, app::kIdColumn, id);
     }
     window_.count_label.SetText(std::to_string(window_.list.RowCount()));
@@ -248,7 +250,7 @@ void RunTest::StopWith(app::QuestionAnswer answer) {
 std::filesystem::path RunTest::Desktop() const { return temp_.Path() / "desktop"; }
 
 std::string RunTest::DefaultPackagePath() const {
-  return common::TextFromPath(Desktop()) + "/" + common::Gbk("岚栖阁生成数据包") + "/csv" +
+  return common::TextFromPath(Desktop()) + "/" + "岚栖阁生成数据包"_gbk + "/csv" +
          common::SecondStamp() + ".csv";
 }
 

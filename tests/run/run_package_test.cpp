@@ -18,10 +18,10 @@
 #include "run/run_controller.h"
 #include "run_fixture.h"
 
+using namespace common::literals;
+
 namespace run {
 namespace {
-
-using common::Gbk;
 
 constexpr const char* kTroubledItem = "900000000001";
 constexpr int kItems = 30;
@@ -131,10 +131,10 @@ TEST_P(RunPackageTest, PackageNamesOnlyFilesThatExistAndTheListKeepsTheFailedRow
   for (int n = 1; n <= kItems; ++n) {
     SCOPED_TRACE(n);
     const std::string of = std::to_string(n) + "/" + std::to_string(kItems);
-    EXPECT_EQ(common::SplitText(log, Gbk("  开始下载 第：") + of + Gbk(" 个宝贝:")).size(), 2u);
-    EXPECT_EQ(common::SplitText(log, Gbk(" 第：") + of + Gbk(" 个宝贝 下载完成！\r\n")).size(), 2u);
+    EXPECT_EQ(common::SplitText(log, "  开始下载 第："_gbk + of + " 个宝贝:"_gbk).size(), 2u);
+    EXPECT_EQ(common::SplitText(log, " 第："_gbk + of + " 个宝贝 下载完成！\r\n"_gbk).size(), 2u);
   }
-  EXPECT_TRUE(common::ContainsText(log, Gbk("个宝贝下载失败！正在重试！")));
+  EXPECT_TRUE(common::ContainsText(log, "个宝贝下载失败！正在重试！"_gbk));
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, RunPackageTest, testing::Values(4, 5),

@@ -11,19 +11,20 @@
 #include "app/text_control.h"
 #include "common/encoding.h"
 
+using namespace common::literals;
+
 namespace app {
 namespace {
 
-using common::Gbk;
 using testing::ElementsAre;
 using testing::IsEmpty;
 
 // Texts a control must hand back byte for byte: nothing trimmed or converted.
 std::vector<std::string> SampleTexts() {
   return {
-      Gbk("韩版修身连衣裙 2015新款"),
+      "韩版修身连衣裙 2015新款"_gbk,
       "  padded both ends  ",
-      Gbk("\xE3\x80\x80全角空格\xE3\x80\x80"),
+      "\xE3\x80\x80全角空格\xE3\x80\x80"_gbk,
       "Mixed Case http://item.taobao.com/item.htm?id=41234567890",
       "",
   };
@@ -42,7 +43,7 @@ TEST_P(PortConformanceTest, StartsInTheWindowsStartState) {
   EXPECT_THAT(window_->ItemListPort().SelectedRows(), IsEmpty());
   EXPECT_EQ(window_->CountLabelPort().Text(), "0");
   EXPECT_EQ(window_->OperationLogPort().Text(), "");
-  EXPECT_EQ(window_->AddressBoxPort().Text(), Gbk("请输入宝贝地址"));
+  EXPECT_EQ(window_->AddressBoxPort().Text(), "请输入宝贝地址"_gbk);
 }
 
 TEST_P(PortConformanceTest, RowsKeepTheirOwnCellsUnchanged) {
@@ -74,11 +75,11 @@ TEST_P(PortConformanceTest, RowsKeepTheirOwnCellsUnchanged) {
 TEST_P(PortConformanceTest, CellsKeepBytesThatAreNotGbk) {
   auto& list = window_->ItemListPort();
   const std::string kBytes[] = {
-      "\x81\x20",                          // a lead byte with a trail byte no character has
-      "price \xFF",                        // a byte that never starts a character
-      Gbk("连衣裙") + "\x81",              // a lead byte with nothing after it
-      Gbk("韩") + "\xA1\x7F" + Gbk("版"),  // a pair no character has, inside text
-      std::string("a\0b", 3),              // a NUL inside the cell
+      "\x81\x20",                        // a lead byte with a trail byte no character has
+      "price \xFF",                      // a byte that never starts a character
+      "连衣裙"_gbk + "\x81",             // a lead byte with nothing after it
+      "韩"_gbk + "\xA1\x7F" + "版"_gbk,  // a pair no character has, inside text
+      std::string("a\0b", 3),            // a NUL inside the cell
   };
   const int row = list.AppendRow();
   for (const auto& bytes : kBytes) {

@@ -10,10 +10,10 @@
 #include "app/text_control.h"
 #include "common/encoding.h"
 
+using namespace common::literals;
+
 namespace app {
 namespace {
-
-using common::Gbk;
 
 constexpr OptionCheckBox kBoxes[] = {
     OptionCheckBox::kCollectCustomSaleProps, OptionCheckBox::kRemoveSaleProps,
@@ -86,8 +86,8 @@ TEST_P(SettingsPortConformanceTest, RadioGroupsAreExclusiveAndApart) {
 
 TEST_P(SettingsPortConformanceTest, ComboSelectsOnlyItsThreeItems) {
   auto& options = controls_->OptionControlsPort();
-  const std::vector<std::string> items = {Gbk("保持不变"), Gbk("删除图片"),
-                                          Gbk("重新下载 仍失败删除")};
+  const std::vector<std::string> items = {"保持不变"_gbk, "删除图片"_gbk,
+                                          "重新下载 仍失败删除"_gbk};
   EXPECT_EQ(FailureHandlingItems(), items);
   for (int index : {2, 0, 1}) {
     options.SelectFailureItem(index);
@@ -102,8 +102,8 @@ TEST_P(SettingsPortConformanceTest, ComboSelectsOnlyItsThreeItems) {
 }
 
 TEST_P(SettingsPortConformanceTest, EditBoxesHoldTextsUnchanged) {
-  for (const auto& text : {Gbk("http://a/?q=宝贝&x=1"), std::string("  padded  "),
-                           Gbk("/home/u/桌面/数据包.csv"), std::string()}) {
+  for (const auto& text : {"http://a/?q=宝贝&x=1"_gbk, std::string("  padded  "),
+                           "/home/u/桌面/数据包.csv"_gbk, std::string()}) {
     SCOPED_TRACE(text);
     controls_->ReplacementLinkBoxPort().SetText(text);
     controls_->SavePathBoxPort().SetText("other " + text);

@@ -5,6 +5,8 @@
 #include "common/encoding.h"
 #include "market/server.h"
 
+using namespace common::literals;
+
 namespace market {
 namespace {
 
@@ -28,15 +30,15 @@ std::string IdentifierMarkup(const std::string& id, IdMarker marker) {
 }  // namespace
 
 std::string ItemPageTitle(const std::string& id) {
-  return common::Gbk("样品宝贝" + id + " 夏季新款纯棉短袖T恤-淘宝网");
+  return common::Utf8ToGbk("样品宝贝" + id + " 夏季新款纯棉短袖T恤-淘宝网");
 }
 
 std::string ItemPage(const std::string& id, IdMarker marker, TitleForm title_form) {
   const std::string title_tag = title_form == TitleForm::kSpaced ? "<title >" : "<title>";
   return "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"gbk\" />\n" + title_tag +
          ItemPageTitle(id) + "</title>\n</head>\n<body>\n" + IdentifierMarkup(id, marker) +
-         common::Gbk("<div class=\"tb-detail-hd\"><h1>样品宝贝</h1></div>\n") +
-         common::Gbk("<div class=\"tb-price\"><em>&yen;</em>99.00</div>\n</body>\n</html>\n");
+         "<div class=\"tb-detail-hd\"><h1>样品宝贝</h1></div>\n"_gbk +
+         "<div class=\"tb-price\"><em>&yen;</em>99.00</div>\n</body>\n</html>\n"_gbk;
 }
 
 void AddItemPageRoutes(Server& server) {

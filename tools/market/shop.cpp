@@ -18,8 +18,8 @@ ShopItem ItemAt(const Shop& shop, int index) {
   constexpr int kProductCount = static_cast<int>(std::size(kProducts));
   ShopItem item;
   item.id = std::to_string(shop.first_item_id + index);
-  item.name =
-      common::Gbk("宝贝" + std::to_string(index + 1) + "号 " + kProducts[index % kProductCount]);
+  item.name = common::Utf8ToGbk("宝贝" + std::to_string(index + 1) + "号 " +
+                                kProducts[index % kProductCount]);
   item.price = std::to_string(19 + (index * 37) % 480) + "." + std::to_string(index % 10) + "0";
   return item;
 }

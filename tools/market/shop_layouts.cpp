@@ -2,6 +2,8 @@
 
 #include "common/encoding.h"
 
+using namespace common::literals;
+
 namespace market {
 namespace {
 
@@ -32,7 +34,7 @@ std::string ShopStreetItem(const ShopItem& item) {
   return "<li class=\"item\"><div class=\"pic\"><a title=\"" + item.name +
          "\"  href=\"/item.htm?id=" + item.id + "\" target=\"_blank\"><img src=\"/img/" + item.id +
          ".jpg\" /></a></div><div class=\"price\"><strong>" + item.price +
-         common::Gbk(" 元</strong></div></li>\n");
+         " 元</strong></div></li>\n"_gbk;
 }
 
 std::string NewTmallItem(const ShopItem& item) {
@@ -72,14 +74,14 @@ std::string ResultPageMarkup(ShopLayout layout, const ResultPage& page) {
   std::string markup =
       "<!DOCTYPE html>\n<html>\n<head>\n<meta http-equiv=\"Content-Type\" "
       "content=\"text/html; charset=gbk\" />\n<title>" +
-      shop_name + common::Gbk("-淘宝网</title>\n</head>\n<body>\n<div class=\"shop-name\">") +
-      shop_name + "</div>\n<div class=\"search-result\">" +
-      common::Gbk("共搜索到<span>" + std::to_string(page.items_found) +
-                  "</span>个符合条件的商品。</div>\n<div class=\"filter\">排序：") +
-      common::Gbk("<a href=\"#\">综合</a><a href=\"#\">销量</a><a href=\"#\">价格</a>\n") +
+      shop_name + "-淘宝网</title>\n</head>\n<body>\n<div class=\"shop-name\">"_gbk + shop_name +
+      "</div>\n<div class=\"search-result\">" +
+      common::Utf8ToGbk("共搜索到<span>" + std::to_string(page.items_found) +
+                        "</span>个符合条件的商品。</div>\n<div class=\"filter\">排序：") +
+      "<a href=\"#\">综合</a><a href=\"#\">销量</a><a href=\"#\">价格</a>\n"_gbk +
       PageIndicator(layout, page) + "\n</div>\n<div class=\"shop-items\">\n";
   for (const ShopItem& item : page.items) markup += ItemMarkup(layout, item);
-  markup += common::Gbk(
+  markup += common::Utf8ToGbk(
       "</div>\n<div class=\"pagination\"><a class=\"prev\" href=\"#\">上一页</a>"
       "<a class=\"next\" href=\"#\">下一页</a><form>到第<input type=\"text\" value=\"" +
       std::to_string(page.page) + "\" />页<button>确定</button></form></div>\n</body>\n</html>\n");

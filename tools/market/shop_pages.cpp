@@ -10,6 +10,8 @@
 #include "market/server.h"
 #include "market/shop_layouts.h"
 
+using namespace common::literals;
+
 namespace market {
 namespace {
 
@@ -48,7 +50,7 @@ bool ListsItems(const Request& request) {
 Response ResultPageResponse(const Shop& shop, const Request& request) {
   if (shop.before_page) shop.before_page(request);
   ResultPage page;
-  page.shop_name = common::Gbk(shop.name);
+  page.shop_name = common::Utf8ToGbk(shop.name);
   page.page = PageNumberOf(request);
   if (ListsItems(request) && (!shop.login_only || HasLoginCookie(request))) {
     page.items_found = shop.item_count;
@@ -71,7 +73,7 @@ void AddShopRoutes(Server& server, Shop shop) {
   server.Route(kShopCategoryPath, pages);
   server.Route(kLoginPath, [](const Request&) {
     Response response =
-        Response::Ok(common::Gbk("<html><body>登录成功</body></html>"), "text/html; charset=gbk");
+        Response::Ok("<html><body>登录成功</body></html>"_gbk, "text/html; charset=gbk");
     response.headers.emplace_back("Set-Cookie", std::string(kLoginCookie) + "; path=/");
     return response;
   });
