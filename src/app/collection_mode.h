@@ -1,6 +1,6 @@
 #pragma once
 
-#include <string>
+#include "app/messages.h"
 
 namespace app {
 
@@ -13,10 +13,10 @@ enum class CollectionMode {
   kList,
 };
 
-// "单品", "店铺", "列表" (GBK); empty for kNone.
-std::string CollectionModeText(CollectionMode mode);
+// A mode's name.
+using messages::CollectionModeText;
 
-// The address box prompt of a mode (GBK); empty for kNone.
-std::string AddressPrompt(CollectionMode mode);
+// The address box prompt of a mode.
+using messages::AddressPrompt;
 
 }  // namespace app

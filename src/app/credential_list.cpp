@@ -6,8 +6,6 @@
 #include "common/encoding.h"
 #include "net/fetch_page.h"
 
-using namespace common::literals;
-
 namespace app {
 namespace {
 
@@ -44,8 +42,7 @@ CredentialLoad ParseCredentials(std::string_view text, std::string_view source) 
       continue;
     }
     // The line's own bytes stay out of the message.
-    load.problems.push_back(std::string(source) + " 第"_gbk + std::to_string(line_number) +
-                            "行不是一对8个字符的key和32个字符的secret，已跳过"_gbk);
+    load.problems.push_back(messages::CredentialLineSkipped(source, line_number));
   }
   return load;
 }
@@ -55,19 +52,15 @@ CredentialLoad LoadCredentials(const std::string& credentials_url,
   if (!credentials_url.empty()) {
     // The address may carry a token of its own, so it is named only by its key.
     const auto body = net::FetchPage(credentials_url);
-    if (body.empty()) return {{}, {"credentials_url 没有给出任何内容"_gbk}};
+    if (body.empty()) return {{}, {messages::CredentialsUrlEmpty()}};
     return ParseCredentials(body, "credentials_url");
   }
   const auto name = common::TextFromPath(credentials_file);
   const auto text = ReadWholeFile(credentials_file);
-  if (!text) return {{}, {name + " 读取失败"_gbk}};
+  if (!text) return {{}, {messages::CredentialsFileUnread(name)}};
   return ParseCredentials(*text, name);
 }
 
-std::string CredentialsFailedMessage() { return "预定信息 加载失败，请重新启动--"_gbk; }
-
 bool SignalsUpgrade(const CredentialList& credentials) { return credentials.size() == 3; }
-
-std::string UpgradeMessage() { return "版本已升级，工具开始页右侧有下载链接！"_gbk; }
 
 }  // namespace app

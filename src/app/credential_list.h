@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "app/messages.h"
+
 namespace app {
 
 inline constexpr std::size_t kAppKeyLength = 8;
@@ -40,15 +42,13 @@ CredentialLoad ParseCredentials(std::string_view text, std::string_view source);
 CredentialLoad LoadCredentials(const std::string& credentials_url,
                                const std::filesystem::path& credentials_file);
 
-// "预定信息 加载失败，请重新启动--" (GBK), shown titled "提示" when no pair was
-// loaded; the program then ends.
-std::string CredentialsFailedMessage();
+// Shown titled "提示" when no pair was loaded; the program then ends.
+using messages::CredentialsFailedMessage;
 
 // Exactly three pairs is the provisioning service's sign that a newer version
 // is out; the window then shows UpgradeMessage() titled "提示" once start-up
 // is done.
 bool SignalsUpgrade(const CredentialList& credentials);
-// "版本已升级，工具开始页右侧有下载链接！" (GBK).
-std::string UpgradeMessage();
+using messages::UpgradeMessage;
 
 }  // namespace app

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "app/messages.h"
+
 namespace app {
 
 enum class OptionCheckBox {
@@ -22,9 +24,8 @@ enum class OptionRadioButton {
   kKeepLinks,     // "单选框5" 不处理描述中的超链接
 };
 
-// The items of "组合框1", in order (GBK): "保持不变", "删除图片",
-// "重新下载 仍失败删除".
-std::vector<std::string> FailureHandlingItems();
+// The items of "组合框1", in order.
+using messages::FailureHandlingItems;
 
 // The option controls of the "配置" page, read live: the conversion reads some
 // of them at the moment of use. Window thread only. In the window's start state

@@ -9,8 +9,6 @@
 #include "common/gbk_text.h"
 #include "common/ui_thread.h"
 
-using namespace common::literals;
-
 namespace app {
 namespace {
 
@@ -41,21 +39,17 @@ std::string PackagePathOf(std::string_view path) {
   return package_path;
 }
 
-std::string SavePathHint() {
-  return "点‘更改’可设置数据包保存位置，如不设置，默认保存在桌面！"_gbk;
-}
-
 std::optional<OutputTarget> ChooseOutputPath(common::UiThread& ui_thread,
                                              TextControl& save_path_box, Prompts& prompts) {
   return ui_thread.Call([&]() -> std::optional<OutputTarget> {
-    auto path = prompts.AskSaveFile(
-        {.filter = "逗号分隔符文件(*.csv)|*.csv"_gbk, .default_extension = ".csv"});
+    auto path =
+        prompts.AskSaveFile({.filter = messages::PackageFileFilter(), .default_extension = ".csv"});
     if (!path) return std::nullopt;
     *path = PackagePathOf(*path);
     save_path_box.SetText(*path);
     auto target = OutputTargetOf(*path);
     if (target.package_name.empty()) {
-      prompts.ShowMessage("请检查文件名是否正确！"_gbk, "提示"_gbk);
+      prompts.ShowMessage(messages::PackageNameMissing(), messages::HintTitle());
       save_path_box.SetText({});
     }
     return target;

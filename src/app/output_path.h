@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "app/messages.h"
+
 namespace common {
 class UiThread;
 }
@@ -13,8 +15,8 @@ namespace app {
 class TextControl;
 class Prompts;
 
-// The save-path box's text until a path is chosen (GBK).
-std::string SavePathHint();
+// The save-path box's text until a path is chosen.
+using messages::SavePathHint;
 
 // Where the run writes the package, as "更改" chose it (GBK).
 struct OutputTarget {

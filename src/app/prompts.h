@@ -4,10 +4,12 @@
 #include <string>
 #include <string_view>
 
+#include "app/messages.h"
+
 namespace app {
 
-// "信息：" (GBK), the title a message box gets when none is given.
-std::string DefaultMessageTitle();
+// The title a message box gets when none is given.
+using messages::DefaultMessageTitle;
 
 struct SaveFileRequest {
   // "description|pattern", as "逗号分隔符文件(*.csv)|*.csv" (GBK).

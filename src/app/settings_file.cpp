@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/messages.h"
 #include "app/option_controls.h"
 #include "app/prompts.h"
 #include "app/text_control.h"
@@ -107,10 +108,10 @@ void SettingsFile::Save() {
 
   const auto failure_text = options_.FailureItemText();
   if (failure_text.empty()) {
-    prompts_.ShowMessage("请设置图片下载失败处理方式"_gbk, DefaultMessageTitle());
+    prompts_.ShowMessage(messages::FailureHandlingUnset(), DefaultMessageTitle());
     return;
   }
-  const auto items = FailureHandlingItems();
+  const auto& items = FailureHandlingItems();
   for (std::size_t i = 0; i < items.size(); ++i) {
     if (failure_text != items[i]) continue;
     const int failure = static_cast<int>(i) + 1;
@@ -126,7 +127,7 @@ void SettingsFile::Save() {
     if (!WriteKey(kImageSection, "qcl", "3")) return;
     const auto link = replacement_link_box_.Text();
     if (link.empty()) {
-      prompts_.ShowMessage("请填写待替换链接！"_gbk, DefaultMessageTitle());
+      prompts_.ShowMessage(messages::ReplacementLinkMissing(), DefaultMessageTitle());
       return;
     }
     if (!WriteKey(kImageSection, "qcllr", link)) return;
@@ -141,15 +142,15 @@ void SettingsFile::Save() {
   if (!WriteKey(kSaveSection, "type", format4 ? "4" : "5")) return;
   settings_.package_format = format4 ? PackageFormat::k4X : PackageFormat::k5X;
 
-  prompts_.ShowMessage("已经保存！"_gbk, "提示"_gbk);
+  prompts_.ShowMessage(messages::SettingsSaved(), messages::HintTitle());
 }
 
 bool SettingsFile::WriteKey(const char* section, const char* key, const std::string& value) {
   const auto failure = file_.Write(section, key, value);
   if (!failure) return true;
-  prompts_.ShowMessage("配置保存失败："_gbk + common::TextFromPath(file_.Path()) + "（"_gbk +
-                           common::Utf8ToGbk(*failure) + "）"_gbk,
-                       "提示"_gbk);
+  prompts_.ShowMessage(
+      messages::SettingsNotSaved(common::TextFromPath(file_.Path()), common::Utf8ToGbk(*failure)),
+      messages::HintTitle());
   return false;
 }
 

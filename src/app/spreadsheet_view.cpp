@@ -9,12 +9,11 @@
 
 #include "app/item_list.h"
 #include "app/item_list_snapshot.h"
+#include "app/messages.h"
 #include "app/prompts.h"
 #include "app/shell.h"
 #include "common/encoding.h"
 #include "common/ui_thread.h"
-
-using namespace common::literals;
 
 namespace app {
 namespace {
@@ -66,8 +65,8 @@ void OpenSpreadsheetView(common::UiThread& ui_thread, const ItemList& item_list,
     if (written) {
       shell.OpenFile(file);
     } else {
-      prompts.ShowMessage("宝贝列表无法写入表格文件："_gbk + common::TextFromPath(file),
-                          "提示"_gbk);
+      prompts.ShowMessage(messages::WorkbookNotWritten(common::TextFromPath(file)),
+                          messages::HintTitle());
     }
   });
 }
