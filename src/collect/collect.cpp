@@ -11,6 +11,7 @@
 #include "collect/collect_context.h"
 #include "collect/item_page.h"
 #include "collect/list_target.h"
+#include "collect/messages.h"
 #include "collect/page_text.h"
 #include "collect/scan_job.h"
 #include "collect/scan_thread.h"
@@ -26,12 +27,11 @@ namespace collect {
 namespace {
 
 void EnterSingleItem(const CollectContext& context, const std::string& address) {
-  static const std::string kNotAnItem = "  地址输入不正确，未识别到宝贝！\r\n"_gbk;
   const std::string page = PageText(net::FetchPage(address));
   const std::string identifier = ItemIdentifierOf(page);
   const std::string title = ItemTitleOf(page);
   if (common::IsBlank(identifier) || common::IsBlank(title)) {
-    context.log.AppendLogLine(kNotAnItem);
+    context.log.AppendLogLine(messages::NotAnItem());
     return;
   }
   context.item_list.AppendRow({title, "", context.address_box.Text(), identifier});
@@ -47,14 +47,9 @@ void Summarise(const CollectContext& context, std::string_view page, ScanTarget 
                const std::string& failure) {
   static const std::string kCountStart = "共搜索到<span>"_gbk;
   static const std::string kCountEnd = "</span>个符合条件的商品。"_gbk;
-  static const std::string kFound = "  共搜索到："_gbk;
-  static const std::string kFoundEnd = " 个商品\r\n"_gbk;
-  static const std::string kPagesStart = "  宝贝页码从第 1 页到第  "_gbk;
-  static const std::string kPagesMiddle = "  页下载，总页码数是 "_gbk;
-  static const std::string kPagesEnd = " 页！\r\n"_gbk;
 
   const std::string count(common::Trim(common::TextBetween(page, kCountStart, kCountEnd)));
-  context.log.AppendLogLine(kFound + count + kFoundEnd);
+  context.log.AppendLogLine(messages::ItemsFound(count));
   // The page indicator reads "current/total".
   std::string indicator = common::TextBetween(page, "<span class=\"page-info\">", "</span>");
   if (indicator.empty()) {
@@ -66,7 +61,7 @@ void Summarise(const CollectContext& context, std::string_view page, ScanTarget 
     context.log.AppendLogLine(failure);
     return;
   }
-  context.log.AppendLogLine(kPagesStart + total + kPagesMiddle + total + kPagesEnd);
+  context.log.AppendLogLine(messages::PageRange(total));
   target.page_total = PageTotalOf(pages);
   context.job.Replace(std::move(target));
   for (int number = 1; number <= common::kWorkerCount; ++number) {
@@ -80,38 +75,33 @@ std::string ShopHostOf(std::string_view address) {
 }
 
 void EnterShop(const CollectContext& context, const std::string& address) {
-  static const std::string kNotAShop = "  店铺地址输入不正确，未识别到宝贝！\r\n"_gbk;
-  static const std::string kNoItems = "  该店铺未识别到宝贝！\r\n"_gbk;
   std::string shop_host = ShopHostOf(address);
   // An item page's address names no shop.
   if (shop_host.empty() || shop_host == context.hosts.item_host ||
       shop_host == context.hosts.mall_host) {
-    context.log.AppendLogLine(kNotAShop);
+    context.log.AppendLogLine(messages::NotAShop());
     return;
   }
   const std::string page = PageText(net::FetchPage("http://" + shop_host + "/search.htm?search=y"));
-  if (page.empty()) context.log.AppendLogLine(kNotAShop);
+  if (page.empty()) context.log.AppendLogLine(messages::NotAShop());
   ScanTarget target;
   target.shop_host = std::move(shop_host);
-  Summarise(context, page, std::move(target), kNoItems);
+  Summarise(context, page, std::move(target), messages::NoShopItems());
 }
 
 void EnterList(const CollectContext& context, const std::string& address) {
-  static const std::string kNoListKey = "  分类地址输入不正确，未识别到宝贝！\r\n"_gbk;
-  static const std::string kEmptyPage = "  店铺地址输入不正确，未识别到宝贝！1\r\n"_gbk;
-  static const std::string kNoItems = "  该分类未识别到宝贝！\r\n"_gbk;
   ListTarget list = ListTargetOf(address);
   if (list.key.empty()) {
-    context.log.AppendLogLine(kNoListKey);
+    context.log.AppendLogLine(messages::NotAList());
     return;
   }
   const std::string page = PageText(net::FetchPage(address));
-  if (page.empty()) context.log.AppendLogLine(kEmptyPage);
+  if (page.empty()) context.log.AppendLogLine(messages::EmptyListPage());
   ScanTarget target;
   target.shop_host = ShopHostOf(address);
   target.list_kind = list.kind;
   target.list_key = std::move(list.key);
-  Summarise(context, page, std::move(target), kNoItems);
+  Summarise(context, page, std::move(target), messages::NoListItems());
 }
 
 }  // namespace

@@ -1,0 +1,45 @@
+#include "collect/messages.h"
+
+#include "common/encoding.h"
+
+using namespace common::literals;
+
+namespace collect::messages {
+
+const std::string& NotAnItem() { return "  地址输入不正确，未识别到宝贝！\r\n"_gbk; }
+
+const std::string& NotAShop() { return "  店铺地址输入不正确，未识别到宝贝！\r\n"_gbk; }
+
+const std::string& NoShopItems() { return "  该店铺未识别到宝贝！\r\n"_gbk; }
+
+const std::string& NotAList() { return "  分类地址输入不正确，未识别到宝贝！\r\n"_gbk; }
+
+const std::string& EmptyListPage() { return "  店铺地址输入不正确，未识别到宝贝！1\r\n"_gbk; }
+
+const std::string& NoListItems() { return "  该分类未识别到宝贝！\r\n"_gbk; }
+
+std::string ItemsFound(std::string_view count) {
+  return "  共搜索到："_gbk + std::string(count) + " 个商品\r\n"_gbk;
+}
+
+std::string PageRange(std::string_view page_total) {
+  const std::string total(page_total);
+  return "  宝贝页码从第 1 页到第  "_gbk + total + "  页下载，总页码数是 "_gbk + total +
+         " 页！\r\n"_gbk;
+}
+
+std::string ReadingPage(int thread, int page, int page_total) {
+  return "  线程："_gbk + std::to_string(thread) + "  正在读取宝贝列表 第：  "_gbk +
+         std::to_string(page) + " /" + std::to_string(page_total) + " 页\r\n"_gbk;
+}
+
+std::string PageRead(int thread, int rows) {
+  return "  线程："_gbk + std::to_string(thread) + "  读取成功，成功提取了：  "_gbk +
+         std::to_string(rows) + "  个宝贝\r\n"_gbk;
+}
+
+std::string ScanDone(int rows) {
+  return "  宝贝下载完成 【共提取了：  "_gbk + std::to_string(rows) + "  个宝贝】\r\n"_gbk;
+}
+
+}  // namespace collect::messages

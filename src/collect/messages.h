@@ -1,0 +1,34 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// The collection's log lines (GBK, each ending with "\r\n").
+namespace collect::messages {
+
+// "  地址输入不正确，未识别到宝贝！": the single-item address shows no item.
+const std::string& NotAnItem();
+// "  店铺地址输入不正确，未识别到宝贝！": the address names no shop, or its page is empty.
+const std::string& NotAShop();
+// "  该店铺未识别到宝贝！": the shop's first page gives no page total.
+const std::string& NoShopItems();
+// "  分类地址输入不正确，未识别到宝贝！": the category address has no list key.
+const std::string& NotAList();
+// "  店铺地址输入不正确，未识别到宝贝！1": the category's first page is empty.
+const std::string& EmptyListPage();
+// "  该分类未识别到宝贝！": the category's first page gives no page total.
+const std::string& NoListItems();
+
+// "  共搜索到：N 个商品", N as the first page writes it.
+std::string ItemsFound(std::string_view count);
+// "  宝贝页码从第 1 页到第  T  页下载，总页码数是 T 页！", T as the page writes it.
+std::string PageRange(std::string_view page_total);
+
+// "  线程：w  正在读取宝贝列表 第：  p /T 页": thread w fetched page p.
+std::string ReadingPage(int thread, int page, int page_total);
+// "  线程：w  读取成功，成功提取了：  N  个宝贝": the list now holds N rows.
+std::string PageRead(int thread, int rows);
+// "  宝贝下载完成 【共提取了：  N  个宝贝】": every page is taken.
+std::string ScanDone(int rows);
+
+}  // namespace collect::messages
