@@ -3,19 +3,18 @@
 #include <cstddef>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <utility>
 
 #include "app/item_list.h"
 #include "app/item_list_row.h"
 #include "app/operation_log.h"
-#include "common/encoding.h"
 #include "common/ui_thread.h"
 #include "convert/description_images.h"
 #include "convert/image_job.h"
 #include "convert/item_fields.h"
 #include "convert/item_record.h"
 #include "convert/main_images.h"
+#include "convert/messages.h"
 #include "convert/package_row.h"
 #include "convert/package_rows.h"
 #include "convert/run_gate.h"
@@ -24,50 +23,8 @@
 #include "convert/worker_context.h"
 #include "parse/xml_document.h"
 
-using namespace common::literals;
-
 namespace convert {
 namespace {
-
-// The lines of one item, each naming the worker and the row.
-class ItemLines {
- public:
-  ItemLines(app::OperationLog& log, int worker, int row_number, int total_items)
-      : log_(log),
-        worker_("线程："_gbk + std::to_string(worker)),
-        of_total_(std::to_string(row_number) + "/" + std::to_string(total_items)),
-        row_(std::to_string(row_number)) {}
-
-  void Started(std::string_view item_name) const {
-    log_.AppendLogLine(worker_ + "  开始下载 第："_gbk + of_total_ + " 个宝贝:"_gbk +
-                       std::string(item_name) + "\r\n");
-  }
-  // `verb` before the row, `what` after it (UTF-8).
-  void Step(const char* verb, const char* what) const {
-    log_.AppendLogLine(worker_ + common::Utf8ToGbk(verb) + of_total_ + common::Utf8ToGbk(what));
-  }
-  void Retrying() const {
-    log_.AppendLogLine(worker_ + "  第"_gbk + row_ + "个宝贝下载失败！正在重试！\r\n"_gbk);
-  }
-  void GaveUp() const {
-    log_.AppendLogLine(
-        worker_ + "  第"_gbk + row_ +
-        "个宝贝下载失败！####################请联系工具开始页下方的在线客服！\r\n"_gbk);
-  }
-  void ImageNotWritten(std::string_view failure) const {
-    log_.AppendLogLine(worker_ + "  第"_gbk + row_ + "个宝贝图片保存失败："_gbk +
-                       std::string(failure) + "\r\n");
-  }
-  void Done() const {
-    log_.AppendLogLine(" " + worker_ + " 第："_gbk + of_total_ + " 个宝贝 下载完成！\r\n"_gbk);
-  }
-
- private:
-  app::OperationLog& log_;
-  std::string worker_;
-  std::string of_total_;
-  std::string row_;
-};
 
 void AdvanceCursor(WorkerContext& context, int pairs) {
   if (context.credential_cursor >= pairs) context.credential_cursor = 0;
@@ -120,9 +77,11 @@ ItemResult ConvertItem(WorkerContext& context, int row_number,
   context.last_row_number = row_number;
   const int row = row_number - 1;
   app::OperationLog log(environment.ui_thread, environment.log_control);
-  const ItemLines lines(log, context.worker_number, row_number, environment.total_items);
+  const messages::ItemPosition position{
+      .worker = context.worker_number, .row = row_number, .total = environment.total_items};
   const std::string item_id = environment.item_list.CellText(row, app::kIdColumn);
-  lines.Started(environment.item_list.CellText(row, app::kNameColumn));
+  log.AppendLogLine(
+      messages::ItemStarted(position, environment.item_list.CellText(row, app::kNameColumn)));
 
   net::FetchFailure request_failure;
   if (!RequestItem(context, item_id, environment, request_failure)) return Abandoned();
@@ -131,23 +90,23 @@ ItemResult ConvertItem(WorkerContext& context, int row_number,
   for (int tries = 1; IsErrorAnswer(context.document); ++tries) {
     AdvanceCursor(context, pairs);
     if (!RequestItem(context, item_id, environment, request_failure)) return Abandoned();
-    lines.Retrying();
+    log.AppendLogLine(messages::ItemRetrying(position));
     if (tries >= pairs) {
       context.credential_cursor = 0;
-      if (IsErrorAnswer(context.document)) lines.GaveUp();
+      if (IsErrorAnswer(context.document)) log.AppendLogLine(messages::ItemGaveUp(position));
       break;
     }
   }
 
-  lines.Step("  开始获取 第：", " 个宝贝   基本信息！\r\n");
+  log.AppendLogLine(messages::BasicInfoStarted(position));
   ItemRecord record = ReadItemFields(context.document, item_id, environment.options);
   record.title = CleanTitle(record.title);
   ReadSalesAttributes(context.document, environment.options, record);
   record.subtitle = ReadSellingPoint(context.document);
-  lines.Step("  获取成功 第：", " 个宝贝   基本信息！\r\n");
-  lines.Step("  开始获取 第：", "  个宝贝   描述信息！\r\n");
+  log.AppendLogLine(messages::BasicInfoRead(position));
+  log.AppendLogLine(messages::DescriptionStarted(position));
   ReadDescriptions(context.document, record);
-  lines.Step("  成功获取 第：", "  个宝贝   描述信息！\r\n");
+  log.AppendLogLine(messages::DescriptionRead(position));
 
   std::string image_write_failure;
   const ImageJob job{.log = log,
@@ -169,13 +128,13 @@ ItemResult ConvertItem(WorkerContext& context, int row_number,
   record.picture += DownloadSalesAttributeImages(context.document, job, environment.options);
   if (environment.gate.StopRequested()) return Abandoned();
   if (!image_write_failure.empty()) {
-    lines.ImageNotWritten(image_write_failure);
+    log.AppendLogLine(messages::ItemImageNotWritten(position, image_write_failure));
     return {.outcome = ItemOutcome::kFailed,
             .failure = ImageNotWrittenFailure(image_write_failure)};
   }
 
   if (record.title.empty()) {
-    lines.Done();
+    log.AppendLogLine(messages::ItemDone(position));
     return {.outcome = ItemOutcome::kFailed,
             .failure = WhyNoRow(context.document, request_failure)};
   }
@@ -185,7 +144,7 @@ ItemResult ConvertItem(WorkerContext& context, int row_number,
     return Abandoned();
   }
   environment.item_list.SelectRow(row);
-  lines.Done();
+  log.AppendLogLine(messages::ItemDone(position));
   return {.outcome = ItemOutcome::kSucceeded, .failure = {}};
 }
 

@@ -12,10 +12,9 @@
 #include "convert/image_file.h"
 #include "convert/image_job.h"
 #include "convert/image_names.h"
+#include "convert/messages.h"
 #include "convert/run_gate.h"
 #include "parse/regex_object.h"
-
-using namespace common::literals;
 
 namespace convert {
 namespace {
@@ -31,27 +30,6 @@ constexpr KindRule kKindRules[] = {
     {R"re(\<img\>http://(.*?)\<\/img\>)re", false},
     {R"re(background=""http://(.*?)"")re", true},
 };
-
-// The parts of a description-image log line that differ (UTF-8).
-struct LineText {
-  const char* lead;
-  const char* note;
-  const char* tail;
-};
-
-constexpr LineText kSkipLine{"  正在下载第:", "", "  非淘宝空间图片 已跳过"};
-constexpr LineText kGetLine{"  正在下载第:", "", ""};
-constexpr LineText kDeleteLine{"  第:", "字节集为0 已经删除 ", ""};
-constexpr LineText kRetryLine{"  第:", "字节集为0 正在重新下载 ", ""};
-constexpr LineText kRetryFailedLine{"  第:", "字节集为0 重新下载失败===已经删除图片 ", ""};
-
-void LogLine(const ImageJob& job, const LineText& text, int k, int count) {
-  job.log.AppendLogLine(" 线程："_gbk + std::to_string(job.worker_number) +
-                        common::Utf8ToGbk(text.lead) + std::to_string(job.row_number) + "/" +
-                        std::to_string(job.total_items) + " 个宝贝 描述图片 "_gbk +
-                        common::Utf8ToGbk(text.note) + std::to_string(k) + "/" +
-                        std::to_string(count) + common::Utf8ToGbk(text.tail) + "\r\n");
-}
 
 // Every "http://" + captured, compared without regard to case, replaced. An
 // empty capture is no address: cutting out every bare "http://" would break
@@ -93,18 +71,20 @@ std::string DownloadDescImages(DescImageKind kind, std::string_view text,
     const std::string& captured = addresses[static_cast<std::size_t>(k - 1)];
     if (settings.desc_image_mode == app::DescImageMode::kMarketOnly &&
         !common::ContainsText(captured, "taobao")) {
-      LogLine(job, kSkipLine, k, count);
+      job.log.AppendLogLine(messages::DescImageSkipped(job.Position(), k, count));
       continue;
     }
-    LogLine(job, kGetLine, k, count);
+    job.log.AppendLogLine(messages::DescImageDownloading(job.Position(), k, count));
     DescImageDownload download = FetchDescImage(captured, job.gate);
     if (download.failed && settings.desc_image_failure == app::ImageFailure::kRetry &&
         job.gate.Pass()) {
-      LogLine(job, kRetryLine, k, count);
+      job.log.AppendLogLine(messages::DescImageRetrying(job.Position(), k, count));
       download = FetchDescImage(captured, job.gate);
       if (download.failed && !job.gate.StopRequested()) {
         result = ReplaceAddress(result, captured, "");
-        if (kind == DescImageKind::kBackground) LogLine(job, kRetryFailedLine, k, count);
+        if (kind == DescImageKind::kBackground) {
+          job.log.AppendLogLine(messages::DescImageRetryFailed(job.Position(), k, count));
+        }
         continue;
       }
     }
@@ -115,7 +95,7 @@ std::string DownloadDescImages(DescImageKind kind, std::string_view text,
       WriteImageFile(job, path, download.bytes);
     } else if (settings.desc_image_failure == app::ImageFailure::kDelete) {
       result = ReplaceAddress(result, captured, "");
-      LogLine(job, kDeleteLine, k, count);
+      job.log.AppendLogLine(messages::DescImageDeleted(job.Position(), k, count));
     }
   }
   return result;

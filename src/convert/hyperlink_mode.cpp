@@ -8,13 +8,11 @@
 #include <boost/regex.hpp>
 
 #include "app/operation_log.h"
-#include "common/encoding.h"
 #include "common/gbk_text.h"
 #include "convert/live_options.h"
+#include "convert/messages.h"
 #include "convert/package_row.h"
 #include "convert/package_row_fields.h"
-
-using namespace common::literals;
 
 namespace convert {
 namespace {
@@ -93,11 +91,9 @@ void ApplyHyperlinkMode(std::string& rows, const LiveOptions& options, app::Oper
   const HyperlinkChoice choice = options.ReadHyperlinkChoice();
   if (choice.mode == HyperlinkMode::kKeep) return;
   if (!common::ContainsText(rows, "href")) return;
-  static const std::string kStarting = "  根据设置，正在进行描述超链接处理……\r\n"_gbk;
-  static const std::string kFinished = "  描述超链接处理完毕\r\n"_gbk;
-  log.AppendLogLine(kStarting);
+  log.AppendLogLine(messages::HyperlinksStarted());
   rows = RewriteRows(rows, RewriteFor(choice));
-  log.AppendLogLine(kFinished);
+  log.AppendLogLine(messages::HyperlinksDone());
 }
 
 }  // namespace convert

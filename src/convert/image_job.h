@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "convert/messages.h"
+
 namespace app {
 class OperationLog;
 }
@@ -26,6 +28,11 @@ struct ImageJob {
   // Receives why the first of the item's image files could not be written
   // (GBK); left empty while every write succeeds.
   std::string* write_failure = nullptr;
+
+  // The item's place in the run, as its log lines give it.
+  messages::ItemPosition Position() const {
+    return {.worker = worker_number, .row = row_number, .total = total_items};
+  }
 };
 
 }  // namespace convert

@@ -2,12 +2,10 @@
 
 #include <string_view>
 
-#include "common/encoding.h"
 #include "common/gbk_text.h"
+#include "convert/messages.h"
 #include "net/fetch_result.h"
 #include "parse/xml_document.h"
-
-using namespace common::literals;
 
 namespace convert {
 namespace {
@@ -40,28 +38,28 @@ std::optional<ItemFailure> AnswerFailure(const parse::XmlDocument& answer) {
   // The same test the retries use: an error answer carries a "msg" under its root.
   if (!answer.TextAt("@1/msg").empty()) {
     if (NamesAGoneItem(answer.TextAt("@1/sub_code"))) {
-      return ItemFailure{ItemFailureKind::kItemGone, "宝贝已不存在："_gbk + ErrorDetail(answer)};
+      return ItemFailure{ItemFailureKind::kItemGone, messages::ItemGone(ErrorDetail(answer))};
     }
     return ItemFailure{ItemFailureKind::kServiceRefused,
-                       "商品服务拒绝："_gbk + ErrorDetail(answer)};
+                       messages::ServiceRefused(ErrorDetail(answer))};
   }
   if (answer.NodeAt("item_get_response") != nullptr &&
       answer.NodeAt("item_get_response/item") == nullptr) {
-    return ItemFailure{ItemFailureKind::kItemGone, "宝贝已不存在：回答中没有宝贝"_gbk};
+    return ItemFailure{ItemFailureKind::kItemGone, messages::ItemMissingFromAnswer()};
   }
   return std::nullopt;
 }
 
 ItemFailure NetworkFailure(const net::FetchFailure& failure) {
-  return {ItemFailureKind::kNetwork, "网络错误："_gbk + failure.text};
+  return {ItemFailureKind::kNetwork, messages::NetworkError(failure.text)};
 }
 
-ItemFailure NoTitleFailure() { return {ItemFailureKind::kNoTitle, "宝贝标题清理后为空"_gbk}; }
+ItemFailure NoTitleFailure() { return {ItemFailureKind::kNoTitle, messages::TitleEmpty()}; }
 
 ItemFailure ImageNotWrittenFailure(const std::string& write_failure) {
-  return {ItemFailureKind::kImageNotWritten, "图片保存失败："_gbk + write_failure};
+  return {ItemFailureKind::kImageNotWritten, messages::ImageNotSaved(write_failure)};
 }
 
-ItemFailure StoppedFailure() { return {ItemFailureKind::kStopped, "已停止"_gbk}; }
+ItemFailure StoppedFailure() { return {ItemFailureKind::kStopped, messages::Stopped()}; }
 
 }  // namespace convert

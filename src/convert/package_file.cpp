@@ -4,10 +4,9 @@
 #include "common/encoding.h"
 #include "common/gbk_text.h"
 #include "common/save_file.h"
+#include "convert/messages.h"
 #include "convert/package_columns.h"
 #include "convert/package_row.h"
-
-using namespace common::literals;
 
 namespace convert {
 
@@ -19,11 +18,11 @@ std::optional<std::string> WritePackageFile(std::string_view rows,
   std::optional<std::string> failure = common::SaveFile(common::PathFromText(path), text);
   if (failure) {
     *failure = common::Utf8ToGbk(*failure);
-    log.AppendLogLine(" 文件写失败！（"_gbk + *failure + "）\r\n"_gbk);
+    log.AppendLogLine(messages::PackageNotWritten(*failure));
   } else {
-    log.AppendLogLine(" 文件写成功！\r\n"_gbk);
+    log.AppendLogLine(messages::PackageWritten());
   }
-  log.AppendLogLine(" 数据包存放位置"_gbk + std::string(path) + "\r\n");
+  log.AppendLogLine(messages::PackageLocation(path));
   return failure;
 }
 

@@ -7,6 +7,8 @@
 #include "common/encoding.h"
 #include "common/gbk_text.h"
 
+using namespace common::literals;
+
 namespace convert {
 namespace {
 
@@ -17,12 +19,12 @@ struct Replacement {
 
 using ReplacementTable = std::vector<Replacement>;
 
-// Pairs written in UTF-8, held in GBK.
+// Pairs in GBK: every text beyond ASCII is a _gbk literal.
 ReplacementTable TableOf(
     std::initializer_list<std::pair<std::string_view, std::string_view>> pairs) {
   ReplacementTable table;
   for (const auto& [find, replace_with] : pairs) {
-    table.push_back({common::Utf8ToGbk(find), common::Utf8ToGbk(replace_with)});
+    table.push_back({std::string(find), std::string(replace_with)});
   }
   return table;
 }
@@ -52,10 +54,10 @@ const ReplacementTable& TitleTable() {
 const ReplacementTable& SellingPointTable() {
   static const ReplacementTable table = TableOf({{"&amp;lt;", "<"},
                                                  {"&amp;gt;", ">"},
-                                                 {"&amp;ldquo;", "“"},
-                                                 {"&amp;rdquo;", "”"},
-                                                 {"&amp;mdash;", "—"},
-                                                 {"&amp;middot;", "·"}});
+                                                 {"&amp;ldquo;", "“"_gbk},
+                                                 {"&amp;rdquo;", "”"_gbk},
+                                                 {"&amp;mdash;", "—"_gbk},
+                                                 {"&amp;middot;", "·"_gbk}});
   return table;
 }
 
@@ -68,31 +70,31 @@ ReplacementTable DescriptionTableWith(
     std::initializer_list<std::pair<std::string_view, std::string_view>> own_pairs) {
   ReplacementTable table = TableOf({{"\"", "\"\""},
                                     {"&quot;", "\"\""},
-                                    {",", "，"},
+                                    {",", "，"_gbk},
                                     {"&lt;", "<"},
                                     {"&gt;", ">"},
                                     {"&amp;nbsp;", " "},
-                                    {"&amp;ldquo;", "“"},
-                                    {"&amp;rdquo;", "”"},
-                                    {"&amp;hellip;", "…"},
-                                    {"&amp;mdash;", "—"}});
+                                    {"&amp;ldquo;", "“"_gbk},
+                                    {"&amp;rdquo;", "”"_gbk},
+                                    {"&amp;hellip;", "…"_gbk},
+                                    {"&amp;mdash;", "—"_gbk}});
   for (Replacement& pair : TableOf(own_pairs)) table.push_back(std::move(pair));
   return table;
 }
 
 const ReplacementTable& DescriptionTable() {
   static const ReplacementTable table = DescriptionTableWith({{"\n", ""},
-                                                              {"&amp;plusmn;", "±"},
-                                                              {"&amp;Phi;", "Φ"},
-                                                              {"&amp;times;", "×"},
-                                                              {"&amp;deg;", "°"},
+                                                              {"&amp;plusmn;", "±"_gbk},
+                                                              {"&amp;Phi;", "Φ"_gbk},
+                                                              {"&amp;times;", "×"_gbk},
+                                                              {"&amp;deg;", "°"_gbk},
                                                               {"_.webp", ""}});
   return table;
 }
 
 const ReplacementTable& WirelessDescriptionTable() {
   static const ReplacementTable table =
-      DescriptionTableWith({{"&amp;amp;mdash;", "—"}, {"\r\n", ""}});
+      DescriptionTableWith({{"&amp;amp;mdash;", "—"_gbk}, {"\r\n", ""}});
   return table;
 }
 

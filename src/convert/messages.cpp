@@ -1,0 +1,157 @@
+#include "convert/messages.h"
+
+#include "common/encoding.h"
+
+using namespace common::literals;
+
+namespace convert::messages {
+namespace {
+
+std::string WorkerOf(const ItemPosition& position) {
+  return "线程："_gbk + std::to_string(position.worker);
+}
+
+std::string RowOfTotal(const ItemPosition& position) {
+  return std::to_string(position.row) + "/" + std::to_string(position.total);
+}
+
+std::string KOfCount(int k, int count) { return std::to_string(k) + "/" + std::to_string(count); }
+
+// "线程：w" `lead` "n/T" `tail`: the item lines that number the item of all.
+std::string ItemOfTotalLine(const ItemPosition& position, const std::string& lead,
+                            const std::string& tail) {
+  return WorkerOf(position) + lead + RowOfTotal(position) + tail;
+}
+
+// "线程：w  第n" `tail`: the item lines that give the row alone.
+std::string ItemRowLine(const ItemPosition& position, const std::string& tail) {
+  return WorkerOf(position) + "  第"_gbk + std::to_string(position.row) + tail;
+}
+
+const std::string& GroupName(ImageGroupName group) {
+  return group == ImageGroupName::kMainImages ? "宝贝主图数据"_gbk : "销售属性图片数据"_gbk;
+}
+
+// `lead` "n/T  个宝贝   " the group's name "！".
+std::string ImagesLine(const std::string& lead, const ItemPosition& position,
+                       ImageGroupName group) {
+  return lead + RowOfTotal(position) + "  个宝贝   "_gbk + GroupName(group) + "！\r\n"_gbk;
+}
+
+// " 线程：w" `lead` "n/T 个宝贝 描述图片 " `note` "k/count" `tail`.
+std::string DescImageLine(const ItemPosition& position, const std::string& lead,
+                          const std::string& note, int k, int count, const std::string& tail) {
+  return " " + WorkerOf(position) + lead + RowOfTotal(position) + " 个宝贝 描述图片 "_gbk + note +
+         KOfCount(k, count) + tail + "\r\n";
+}
+
+}  // namespace
+
+std::string WorkerAndRow(const ItemPosition& position) {
+  return WorkerOf(position) + " 第："_gbk + RowOfTotal(position);
+}
+
+std::string ItemStarted(const ItemPosition& position, std::string_view item_name) {
+  return ItemOfTotalLine(position, "  开始下载 第："_gbk, " 个宝贝:"_gbk) + std::string(item_name) +
+         "\r\n";
+}
+
+std::string ItemRetrying(const ItemPosition& position) {
+  return ItemRowLine(position, "个宝贝下载失败！正在重试！\r\n"_gbk);
+}
+
+std::string ItemGaveUp(const ItemPosition& position) {
+  return ItemRowLine(
+      position, "个宝贝下载失败！####################请联系工具开始页下方的在线客服！\r\n"_gbk);
+}
+
+std::string BasicInfoStarted(const ItemPosition& position) {
+  return ItemOfTotalLine(position, "  开始获取 第："_gbk, " 个宝贝   基本信息！\r\n"_gbk);
+}
+
+std::string BasicInfoRead(const ItemPosition& position) {
+  return ItemOfTotalLine(position, "  获取成功 第："_gbk, " 个宝贝   基本信息！\r\n"_gbk);
+}
+
+std::string DescriptionStarted(const ItemPosition& position) {
+  return ItemOfTotalLine(position, "  开始获取 第："_gbk, "  个宝贝   描述信息！\r\n"_gbk);
+}
+
+std::string DescriptionRead(const ItemPosition& position) {
+  return ItemOfTotalLine(position, "  成功获取 第："_gbk, "  个宝贝   描述信息！\r\n"_gbk);
+}
+
+std::string ItemImageNotWritten(const ItemPosition& position, std::string_view failure) {
+  return ItemRowLine(position, "个宝贝图片保存失败："_gbk) + std::string(failure) + "\r\n";
+}
+
+std::string ItemDone(const ItemPosition& position) {
+  return " " + WorkerAndRow(position) + " 个宝贝 下载完成！\r\n"_gbk;
+}
+
+std::string ImagesStarted(const ItemPosition& position, ImageGroupName group) {
+  return ImagesLine("  开始下载 第："_gbk, position, group);
+}
+
+std::string ImagesDone(const ItemPosition& position, ImageGroupName group) {
+  return ImagesLine("  下载完毕 第："_gbk, position, group);
+}
+
+std::string ImageDownloading(int k, int count, ImageGroupName group) {
+  return "  正在下载 第："_gbk + KOfCount(k, count) + "  张 "_gbk + GroupName(group) + "... \r\n";
+}
+
+std::string DescImageSkipped(const ItemPosition& position, int k, int count) {
+  return DescImageLine(position, "  正在下载第:"_gbk, "", k, count, "  非淘宝空间图片 已跳过"_gbk);
+}
+
+std::string DescImageDownloading(const ItemPosition& position, int k, int count) {
+  return DescImageLine(position, "  正在下载第:"_gbk, "", k, count, "");
+}
+
+std::string DescImageRetrying(const ItemPosition& position, int k, int count) {
+  return DescImageLine(position, "  第:"_gbk, "字节集为0 正在重新下载 "_gbk, k, count, "");
+}
+
+std::string DescImageRetryFailed(const ItemPosition& position, int k, int count) {
+  return DescImageLine(position, "  第:"_gbk, "字节集为0 重新下载失败===已经删除图片 "_gbk, k,
+                       count, "");
+}
+
+std::string DescImageDeleted(const ItemPosition& position, int k, int count) {
+  return DescImageLine(position, "  第:"_gbk, "字节集为0 已经删除 "_gbk, k, count, "");
+}
+
+const std::string& HyperlinksStarted() { return "  根据设置，正在进行描述超链接处理……\r\n"_gbk; }
+
+const std::string& HyperlinksDone() { return "  描述超链接处理完毕\r\n"_gbk; }
+
+std::string PackageNotWritten(std::string_view failure) {
+  return " 文件写失败！（"_gbk + std::string(failure) + "）\r\n"_gbk;
+}
+
+const std::string& PackageWritten() { return " 文件写成功！\r\n"_gbk; }
+
+std::string PackageLocation(std::string_view path) {
+  return " 数据包存放位置"_gbk + std::string(path) + "\r\n";
+}
+
+std::string ItemGone(std::string_view detail) { return "宝贝已不存在："_gbk + std::string(detail); }
+
+const std::string& ItemMissingFromAnswer() { return "宝贝已不存在：回答中没有宝贝"_gbk; }
+
+std::string ServiceRefused(std::string_view detail) {
+  return "商品服务拒绝："_gbk + std::string(detail);
+}
+
+std::string NetworkError(std::string_view detail) { return "网络错误："_gbk + std::string(detail); }
+
+const std::string& TitleEmpty() { return "宝贝标题清理后为空"_gbk; }
+
+std::string ImageNotSaved(std::string_view failure) {
+  return "图片保存失败："_gbk + std::string(failure);
+}
+
+const std::string& Stopped() { return "已停止"_gbk; }
+
+}  // namespace convert::messages

@@ -1,0 +1,91 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// The conversion's log lines (GBK, each ending with "\r\n") and its failure
+// texts (GBK, one line without an end).
+namespace convert::messages {
+
+// Where an item stands in the run: worker w converts row n of T.
+struct ItemPosition {
+  int worker;
+  int row;
+  int total;
+};
+
+// "线程：w 第：n/T", which the item's last line and the run's end line share.
+std::string WorkerAndRow(const ItemPosition& position);
+
+// "线程：w  开始下载 第：n/T 个宝贝:" and the item's name.
+std::string ItemStarted(const ItemPosition& position, std::string_view item_name);
+// "线程：w  第n个宝贝下载失败！正在重试！"
+std::string ItemRetrying(const ItemPosition& position);
+// "线程：w  第n个宝贝下载失败！####################请联系工具开始页下方的在线客服！"
+std::string ItemGaveUp(const ItemPosition& position);
+// "线程：w  开始获取 第：n/T 个宝贝   基本信息！"
+std::string BasicInfoStarted(const ItemPosition& position);
+// "线程：w  获取成功 第：n/T 个宝贝   基本信息！"
+std::string BasicInfoRead(const ItemPosition& position);
+// "线程：w  开始获取 第：n/T  个宝贝   描述信息！"
+std::string DescriptionStarted(const ItemPosition& position);
+// "线程：w  成功获取 第：n/T  个宝贝   描述信息！"
+std::string DescriptionRead(const ItemPosition& position);
+// "线程：w  第n个宝贝图片保存失败：" and why.
+std::string ItemImageNotWritten(const ItemPosition& position, std::string_view failure);
+// " 线程：w 第：n/T 个宝贝 下载完成！"
+std::string ItemDone(const ItemPosition& position);
+
+// The image groups of an item answer, as the lines name them.
+enum class ImageGroupName {
+  kMainImages,           // "宝贝主图数据"
+  kSalesAttributeImages  // "销售属性图片数据"
+};
+
+// "  开始下载 第：n/T  个宝贝   宝贝主图数据！" (the worker is not named).
+std::string ImagesStarted(const ItemPosition& position, ImageGroupName group);
+// "  下载完毕 第：n/T  个宝贝   宝贝主图数据！"
+std::string ImagesDone(const ItemPosition& position, ImageGroupName group);
+// "  正在下载 第：k/count  张 宝贝主图数据... "
+std::string ImageDownloading(int k, int count, ImageGroupName group);
+
+// " 线程：w  正在下载第:n/T 个宝贝 描述图片 k/count  非淘宝空间图片 已跳过"
+std::string DescImageSkipped(const ItemPosition& position, int k, int count);
+// " 线程：w  正在下载第:n/T 个宝贝 描述图片 k/count"
+std::string DescImageDownloading(const ItemPosition& position, int k, int count);
+// " 线程：w  第:n/T 个宝贝 描述图片 字节集为0 正在重新下载 k/count"
+std::string DescImageRetrying(const ItemPosition& position, int k, int count);
+// " 线程：w  第:n/T 个宝贝 描述图片 字节集为0 重新下载失败===已经删除图片 k/count"
+std::string DescImageRetryFailed(const ItemPosition& position, int k, int count);
+// " 线程：w  第:n/T 个宝贝 描述图片 字节集为0 已经删除 k/count"
+std::string DescImageDeleted(const ItemPosition& position, int k, int count);
+
+// "  根据设置，正在进行描述超链接处理……"
+const std::string& HyperlinksStarted();
+// "  描述超链接处理完毕"
+const std::string& HyperlinksDone();
+
+// " 文件写失败！（why）", `failure` in GBK.
+std::string PackageNotWritten(std::string_view failure);
+// " 文件写成功！"
+const std::string& PackageWritten();
+// " 数据包存放位置" and the package's path (GBK).
+std::string PackageLocation(std::string_view path);
+
+// The failure texts, without a line end.
+// "宝贝已不存在：" and the error answer's detail.
+std::string ItemGone(std::string_view detail);
+// "宝贝已不存在：回答中没有宝贝": an item answer without its item.
+const std::string& ItemMissingFromAnswer();
+// "商品服务拒绝：" and the error answer's detail.
+std::string ServiceRefused(std::string_view detail);
+// "网络错误：" and why the request failed.
+std::string NetworkError(std::string_view detail);
+// "宝贝标题清理后为空"
+const std::string& TitleEmpty();
+// "图片保存失败：" and the first image file that could not be written.
+std::string ImageNotSaved(std::string_view failure);
+// "已停止"
+const std::string& Stopped();
+
+}  // namespace convert::messages
