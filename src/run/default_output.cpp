@@ -9,8 +9,7 @@
 #include "common/clock.h"
 #include "common/encoding.h"
 #include "common/gbk_text.h"
-
-using namespace common::literals;
+#include "run/messages.h"
 
 namespace run {
 namespace {
@@ -72,7 +71,7 @@ DefaultOutput MakeDefaultOutput(const std::filesystem::path& desktop) {
   const std::string separator(1, static_cast<char>(std::filesystem::path::preferred_separator));
   std::string base = common::TextFromPath(desktop);
   if (!base.empty() && common::FindLastText(base, separator) != base.size() - 1) base += separator;
-  const std::string folder = base + "岚栖阁生成数据包"_gbk;
+  const std::string folder = base + messages::DefaultFolderName();
   std::error_code error;
   std::filesystem::create_directories(common::PathFromText(folder), error);
   // Creating the image folder claims the name, also against another program

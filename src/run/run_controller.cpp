@@ -17,21 +17,10 @@
 #include "convert/hyperlink_mode.h"
 #include "convert/package_file.h"
 #include "convert/worker_context.h"
+#include "run/messages.h"
 #include "run/run_controls.h"
 
-using namespace common::literals;
-
 namespace run {
-namespace {
-
-std::string RunEndLine(int worker_number, int last_row_number, const RunResults& results) {
-  return "  线程："_gbk + std::to_string(worker_number) + " 第："_gbk +
-         std::to_string(last_row_number) + "/" + std::to_string(results.total_items) +
-         " 个宝贝 下载完成！成功： "_gbk + std::to_string(results.succeeded) + " 失败："_gbk +
-         std::to_string(results.failed) + " 正在写文件...\r\n"_gbk;
-}
-
-}  // namespace
 
 RunController::RunController(RunEnvironment environment)
     : environment_(std::move(environment)),
@@ -68,9 +57,8 @@ void RunController::TogglePause() {
 void RunController::StopRun() {
   environment_.ui_thread.Invoke([this] {
     if (state_.Progress().phase != RunPhase::kRunning) return;
-    const app::QuestionAnswer answer = environment_.prompts.AskQuestion(
-        "点< 是 >---中止并将已完成的宝贝生成数据包！\r\n\r\n点< 否 >---直接中止！\r\n\r\n点<取消>---不中止返回继续处理！"_gbk,
-        "是否将已完成的宝贝生成数据包！"_gbk);
+    const app::QuestionAnswer answer =
+        environment_.prompts.AskQuestion(messages::StopQuestion(), messages::StopQuestionTitle());
     // The workers go on while the box is open; the last may begin to finish.
     if (answer == app::QuestionAnswer::kCancel) return;
     Stop(answer == app::QuestionAnswer::kYes ? StopAnswer::kWithPackage
@@ -87,7 +75,7 @@ void RunController::Stop(StopAnswer answer) {
       convert::ApplyHyperlinkMode(results.rows, options_, log_);
       WritePackage(results);
     } else {
-      log_.AppendLogLine("  已直接中止，没有生成数据包！\r\n"_gbk);
+      log_.AppendLogLine(messages::StoppedWithoutPackage());
       item_list_.DeselectRows(results.converted_rows);
       ShowControlsRunning(false);
       state_.End(std::nullopt);
@@ -125,7 +113,7 @@ std::optional<app::OutputTarget> RunController::FixOutput() {
   if (!error) path = common::TextFromPath(absolute);
   app::OutputTarget target = app::OutputTargetOf(path);
   if (target.package_name.empty()) {
-    environment_.prompts.ShowMessage("请检查文件名是否正确！"_gbk, "提示"_gbk);
+    environment_.prompts.ShowMessage(messages::CheckFileName(), messages::NoticeTitle());
     return std::nullopt;
   }
   if (path != box_text) save_path_box.SetText(path);
@@ -140,8 +128,7 @@ bool RunController::Start() {
   if (!output) return false;
   state_.SetTarget(std::move(*output));
   if (list.RowCount() > kMaxRunItems) {
-    environment_.prompts.ShowMessage(
-        "每次采集数量不超过1000个，如超过，请按帮助拆分为几次分别采集！"_gbk, "提示"_gbk);
+    environment_.prompts.ShowMessage(messages::TooManyItems(), messages::NoticeTitle());
     return false;
   }
   // The rows left remember their place in the list as it was, for callers
@@ -156,8 +143,7 @@ bool RunController::Start() {
   }
   std::reverse(start_rows_.begin(), start_rows_.end());
   const int total_items = list.RowCount();
-  log_.AppendLogLine("  去除空ID宝贝【实际宝贝数量为"_gbk + std::to_string(total_items) +
-                     "  个宝贝】\r\n"_gbk);
+  log_.AppendLogLine(messages::EmptyIdsRemoved(total_items));
   environment_.window.CountLabelPort().SetText(std::to_string(total_items));
 
   JoinWorkers();  // the last run's, which have ended
@@ -208,7 +194,9 @@ void RunController::RunWorker(int worker_number) {
 void RunController::FinishRun(int worker_number, int last_row_number) {
   RunResults results = state_.TakeResults();
   convert::ApplyHyperlinkMode(results.rows, options_, log_);
-  log_.AppendLogLine(RunEndLine(worker_number, last_row_number, results));
+  log_.AppendLogLine(messages::RunFinishing(
+      {.worker = worker_number, .row = last_row_number, .total = results.total_items},
+      results.succeeded, results.failed));
   WritePackage(results);
 }
 

@@ -1,14 +1,12 @@
 #include "run/run_controls.h"
 
-#include "common/encoding.h"
-
-using namespace common::literals;
+#include "run/messages.h"
 
 namespace run {
 
-std::string PauseCaption() { return "暂停"_gbk; }
+std::string PauseCaption() { return messages::Pause(); }
 
-std::string ResumeCaption() { return "继续"_gbk; }
+std::string ResumeCaption() { return messages::Resume(); }
 
 void ShowRunning(RunControls& controls, bool running) {
   for (int index = 0; index < kRunControlCount; ++index) {

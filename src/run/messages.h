@@ -1,0 +1,47 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "convert/messages.h"
+
+// The run's log lines (GBK, each ending with "\r\n"), its prompts and the
+// texts of its windows and controls (GBK).
+namespace run::messages {
+
+// "  线程：w 第：n/T 个宝贝 下载完成！成功： S 失败：F 正在写文件...": the last
+// worker out names its last item and the counts before the package is written.
+std::string RunFinishing(const convert::messages::ItemPosition& position, int succeeded,
+                         int failed);
+// "  去除空ID宝贝【实际宝贝数量为N  个宝贝】": N items are left to convert.
+std::string EmptyIdsRemoved(int total_items);
+// "  已直接中止，没有生成数据包！"
+const std::string& StoppedWithoutPackage();
+
+// The stop question: "点< 是 >---中止并将已完成的宝贝生成数据包！" and the
+// meanings of "否" and "取消", each its own paragraph.
+const std::string& StopQuestion();
+// "是否将已完成的宝贝生成数据包！", the stop question's title.
+const std::string& StopQuestionTitle();
+// "请检查文件名是否正确！": the save path names no package file.
+const std::string& CheckFileName();
+// "每次采集数量不超过1000个，如超过，请按帮助拆分为几次分别采集！"
+const std::string& TooManyItems();
+// "提示", the title of the run's messages.
+const std::string& NoticeTitle();
+
+// The completion window's labels.
+std::string TotalLabel(int total_items);                // "下载总数： N"
+std::string SucceededLabel(int succeeded);              // "成功下载： N"
+std::string FailedLabel(int failed);                    // "下载失败： N"
+std::string NotTriedLabel(int not_tried);               // "未完成： N"
+std::string NotWrittenLabel(std::string_view failure);  // "数据包没有写成：" and why
+
+// The pause button's captions.
+const std::string& Pause();   // "暂停"
+const std::string& Resume();  // "继续"
+
+// "岚栖阁生成数据包", the desktop folder of the packages written without a chosen path.
+const std::string& DefaultFolderName();
+
+}  // namespace run::messages
