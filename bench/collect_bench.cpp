@@ -7,7 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include "app/address_box.h"
-#include "app/headless_window.h"
+#include "app/headless_controls.h"
 #include "app/item_list.h"
 #include "app/operation_log.h"
 #include "collect/collect.h"
@@ -51,9 +51,9 @@ void BM_ScanShop(benchmark::State& state) {
   for (auto _ : state) {
     common::HeadlessUiThread ui_thread;
     app::HeadlessWindow window;
-    app::ItemList item_list(ui_thread, window.ItemListPort(), window.CountLabelPort());
-    app::OperationLog log(ui_thread, window.OperationLogPort());
-    app::AddressBox address_box(ui_thread, window.AddressBoxPort());
+    app::ItemList item_list(ui_thread, window.item_list, window.count_label);
+    app::OperationLog log(ui_thread, window.operation_log);
+    app::AddressBox address_box(ui_thread, window.address_box);
     collect::ScanJob job;
     collect::Scanner scanner;
     const collect::CollectContext context{

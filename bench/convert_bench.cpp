@@ -4,8 +4,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "app/headless_log_control.h"
-#include "app/headless_settings_controls.h"
+#include "app/headless_controls.h"
 #include "app/operation_log.h"
 #include "app/option_controls.h"
 #include "common/encoding.h"
@@ -33,10 +32,10 @@ struct Window {
   app::HeadlessSettingsControls controls;
   app::HeadlessLogControl log_control;
   app::OperationLog log{ui_thread, log_control};
-  convert::LiveOptions options{ui_thread, controls};
+  convert::LiveOptions options{ui_thread, controls.Controls()};
 
   void Check(app::OptionRadioButton button) {
-    ui_thread.Invoke([&] { controls.OptionControlsPort().CheckRadio(button); });
+    ui_thread.Invoke([&] { controls.options.CheckRadio(button); });
   }
 };
 
@@ -100,7 +99,7 @@ void BM_ApplyHyperlinkMode(benchmark::State& state) {
   window.Check(state.range(0) == 0 ? app::OptionRadioButton::kRemoveLinks
                                    : app::OptionRadioButton::kReplaceLinks);
   window.ui_thread.Invoke(
-      [&] { window.controls.ReplacementLinkBoxPort().SetText("http://shop.example/"); });
+      [&] { window.controls.replacement_link_box.SetText("http://shop.example/"); });
   const std::string original = CatalogRows(50 * 1024 * 1024);
   std::string rows;
   for (auto _ : state) {

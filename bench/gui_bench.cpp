@@ -18,8 +18,8 @@
 
 #include "common/encoding.h"
 #include "gui/collect_page.h"
+#include "gui/qt_controls.h"
 #include "gui/qt_item_list_control.h"
-#include "gui/qt_log_control.h"
 #include "gui/qt_ui_thread.h"
 
 using namespace common::literals;

@@ -12,7 +12,12 @@ namespace app {
 // writers and read as empty text.
 class ItemListControl {
  public:
+  ItemListControl() = default;
   virtual ~ItemListControl() = default;
+  // A port stands for one control: copying one through a reference would
+  // overwrite the control it refers to.
+  ItemListControl(const ItemListControl&) = delete;
+  ItemListControl& operator=(const ItemListControl&) = delete;
 
   // Adds a row of empty cells at the end and returns its index.
   virtual int AppendRow() = 0;

@@ -8,7 +8,12 @@ namespace app {
 // The append-only log box ("编辑框2"). Window thread only.
 class LogControl {
  public:
+  LogControl() = default;
   virtual ~LogControl() = default;
+  // A port stands for one control: copying one through a reference would
+  // overwrite the control it refers to.
+  LogControl(const LogControl&) = delete;
+  LogControl& operator=(const LogControl&) = delete;
 
   // The whole text, "\r\n" line ends included.
   virtual std::string Text() const = 0;

@@ -33,7 +33,12 @@ using messages::FailureHandlingItems;
 // box has its items and no selection.
 class OptionControls {
  public:
+  OptionControls() = default;
   virtual ~OptionControls() = default;
+  // A port stands for one control: copying one through a reference would
+  // overwrite the control it refers to.
+  OptionControls(const OptionControls&) = delete;
+  OptionControls& operator=(const OptionControls&) = delete;
 
   virtual bool IsBoxChecked(OptionCheckBox box) const = 0;
   virtual void SetBoxChecked(OptionCheckBox box, bool checked) = 0;

@@ -10,7 +10,12 @@ namespace app {
 // Window thread only.
 class TextControl {
  public:
+  TextControl() = default;
   virtual ~TextControl() = default;
+  // A port stands for one control: copying one through a reference would
+  // overwrite the control it refers to.
+  TextControl(const TextControl&) = delete;
+  TextControl& operator=(const TextControl&) = delete;
 
   virtual std::string Text() const = 0;
   virtual void SetText(std::string_view text) = 0;

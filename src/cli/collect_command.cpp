@@ -13,7 +13,7 @@
 
 #include "app/address_box.h"
 #include "app/endpoints.h"
-#include "app/headless_window.h"
+#include "app/headless_controls.h"
 #include "app/ini_file.h"
 #include "app/item_list.h"
 #include "app/item_list_snapshot.h"
@@ -63,10 +63,10 @@ int RunCollect(const CollectArguments& arguments, const GlobalOptions& global) {
 
   common::HeadlessUiThread ui_thread;
   app::HeadlessWindow window;
-  EchoingLog echoing_log(window.OperationLogPort());
-  app::ItemList item_list(ui_thread, window.ItemListPort(), window.CountLabelPort());
+  EchoingLog echoing_log(window.operation_log);
+  app::ItemList item_list(ui_thread, window.item_list, window.count_label);
   app::OperationLog log(ui_thread, echoing_log);
-  app::AddressBox address_box(ui_thread, window.AddressBoxPort());
+  app::AddressBox address_box(ui_thread, window.address_box);
   collect::ScanJob job;
   collect::Scanner scanner;
   const collect::CollectContext context{

@@ -11,8 +11,7 @@
 
 #include "app/credential_list.h"
 #include "app/endpoints.h"
-#include "app/headless_settings_controls.h"
-#include "app/headless_window.h"
+#include "app/headless_controls.h"
 #include "app/ini_file.h"
 #include "app/item_list.h"
 #include "app/list_file_lines.h"
@@ -57,15 +56,15 @@ int Fail(const std::string& utf8_reason) {
 }
 
 // The flags change this run's options only; options.ini stays as it is.
-void ApplyOptionFlags(const GenerateArguments& arguments, app::SettingsControls& controls) {
-  auto& options = controls.OptionControlsPort();
+void ApplyOptionFlags(const GenerateArguments& arguments, const app::SettingsControls& controls) {
+  auto& options = controls.options;
   if (arguments.format == 4) options.CheckRadio(app::OptionRadioButton::kFormat4);
   if (arguments.format == 5) options.CheckRadio(app::OptionRadioButton::kFormat5);
   if (arguments.links == "keep") options.CheckRadio(app::OptionRadioButton::kKeepLinks);
   if (arguments.links == "remove") options.CheckRadio(app::OptionRadioButton::kRemoveLinks);
   if (arguments.links.starts_with("replace=")) {
     options.CheckRadio(app::OptionRadioButton::kReplaceLinks);
-    controls.ReplacementLinkBoxPort().SetText(
+    controls.replacement_link_box.SetText(
         common::Utf8ToGbk(arguments.links.substr(std::string_view("replace=").size())));
   }
   if (arguments.custom_sale_props) {
@@ -209,43 +208,37 @@ std::optional<run::Completion> Run(const GenerateArguments& arguments, const app
 
   common::HeadlessUiThread ui_thread;
   app::HeadlessWindow window;
-  EchoingLog echoing_log(window.OperationLogPort(), !draw_progress);
+  EchoingLog echoing_log(window.operation_log, !draw_progress);
   app::HeadlessSettingsControls settings_controls;
   TerminalPrompts prompts;
   run::HeadlessRunControls run_controls;
   run::HeadlessCompletionWindow completion_window;
 
-  app::SettingsFile settings_file(ui_thread, settings_controls.OptionControlsPort(),
-                                  settings_controls.ReplacementLinkBoxPort(), prompts,
+  app::SettingsFile settings_file(ui_thread, settings_controls.options,
+                                  settings_controls.replacement_link_box, prompts,
                                   files.settings_file);
   settings_file.LoadSettings();
   ui_thread.Invoke([&] {
-    ApplyOptionFlags(arguments, settings_controls);
+    ApplyOptionFlags(arguments, settings_controls.Controls());
     // The run takes its package path from the box, as it does in the window.
     if (!inputs.package_path.empty()) {
-      settings_controls.SavePathBoxPort().SetText(inputs.package_path);
+      settings_controls.save_path_box.SetText(inputs.package_path);
     }
   });
 
-  app::ItemList item_list(ui_thread, window.ItemListPort(), window.CountLabelPort());
+  app::ItemList item_list(ui_thread, window.item_list, window.count_label);
   for (const std::size_t line : inputs.row_lines) item_list.AppendRow(*inputs.lines[line].row);
 
   // The log port the run writes to echoes its lines; the rest is the window's.
-  struct EchoingWindow final : app::MainWindowControls {
-    EchoingWindow(app::MainWindowControls& inner, app::LogControl& log)
-        : inner_(inner), log_(log) {}
-    app::ItemListControl& ItemListPort() override { return inner_.ItemListPort(); }
-    app::TextControl& CountLabelPort() override { return inner_.CountLabelPort(); }
-    app::LogControl& OperationLogPort() override { return log_; }
-    app::TextControl& AddressBoxPort() override { return inner_.AddressBoxPort(); }
-    app::MainWindowControls& inner_;
-    app::LogControl& log_;
-  } echoing_window(window, echoing_log);
+  const app::MainWindowControls echoing_window{.item_list = window.item_list,
+                                               .count_label = window.count_label,
+                                               .operation_log = echoing_log,
+                                               .address_box = window.address_box};
 
   run::RunController controller({
       .ui_thread = ui_thread,
       .window = echoing_window,
-      .settings_controls = settings_controls,
+      .settings_controls = settings_controls.Controls(),
       .controls = run_controls,
       .prompts = prompts,
       .completion_window = completion_window,

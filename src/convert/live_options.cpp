@@ -7,18 +7,17 @@
 
 namespace convert {
 
-LiveOptions::LiveOptions(common::UiThread& ui_thread, app::SettingsControls& controls)
+LiveOptions::LiveOptions(common::UiThread& ui_thread, const app::SettingsControls& controls)
     : ui_thread_(ui_thread), controls_(controls) {}
 
 bool LiveOptions::IsFormat4Selected() const {
-  return ui_thread_.Call([this] {
-    return controls_.OptionControlsPort().IsRadioChecked(app::OptionRadioButton::kFormat4);
-  });
+  return ui_thread_.Call(
+      [this] { return controls_.options.IsRadioChecked(app::OptionRadioButton::kFormat4); });
 }
 
 SaleOptions LiveOptions::ReadSaleOptions() const {
   return ui_thread_.Call([this] {
-    const app::OptionControls& options = controls_.OptionControlsPort();
+    const app::OptionControls& options = controls_.options;
     return SaleOptions{
         .remove_sale_props = options.IsBoxChecked(app::OptionCheckBox::kRemoveSaleProps),
         .collect_custom_sale_props =
@@ -28,14 +27,14 @@ SaleOptions LiveOptions::ReadSaleOptions() const {
 
 HyperlinkChoice LiveOptions::ReadHyperlinkChoice() const {
   return ui_thread_.Call([this] {
-    const app::OptionControls& options = controls_.OptionControlsPort();
+    const app::OptionControls& options = controls_.options;
     HyperlinkChoice choice;
     if (options.IsRadioChecked(app::OptionRadioButton::kKeepLinks)) {
       choice.mode = HyperlinkMode::kKeep;
     } else if (options.IsRadioChecked(app::OptionRadioButton::kRemoveLinks)) {
       choice.mode = HyperlinkMode::kRemove;
     }
-    choice.replacement_link = controls_.ReplacementLinkBoxPort().Text();
+    choice.replacement_link = controls_.replacement_link_box.Text();
     return choice;
   });
 }

@@ -2,12 +2,10 @@
 
 #include <string>
 
+#include "app/settings_controls.h"
+
 namespace common {
 class UiThread;
-}
-
-namespace app {
-class SettingsControls;
 }
 
 namespace convert {
@@ -34,7 +32,7 @@ struct HyperlinkChoice {
 // one step on the window thread; callable from any thread.
 class LiveOptions {
  public:
-  LiveOptions(common::UiThread& ui_thread, app::SettingsControls& controls);
+  LiveOptions(common::UiThread& ui_thread, const app::SettingsControls& controls);
 
   // "单选框1" 生成淘宝助理4.X数据.
   bool IsFormat4Selected() const;
@@ -43,7 +41,7 @@ class LiveOptions {
 
  private:
   common::UiThread& ui_thread_;
-  app::SettingsControls& controls_;
+  app::SettingsControls controls_;
 };
 
 }  // namespace convert

@@ -63,16 +63,16 @@ MainWindow::MainWindow(MainWindowSetup setup, QWidget* parent)
       window_controls_(*collect_page_),
       settings_controls_(*settings_page_, *collect_page_),
       run_controls_(*collect_page_),
-      item_list_(ui_thread_, window_controls_.ItemListPort(), window_controls_.CountLabelPort()),
-      log_(ui_thread_, window_controls_.OperationLogPort()),
-      address_box_(ui_thread_, window_controls_.AddressBoxPort()),
-      settings_file_(ui_thread_, settings_controls_.OptionControlsPort(),
-                     settings_controls_.ReplacementLinkBoxPort(), setup_.prompts,
+      item_list_(ui_thread_, window_controls_.item_list, window_controls_.count_label),
+      log_(ui_thread_, window_controls_.operation_log),
+      address_box_(ui_thread_, window_controls_.address_box),
+      settings_file_(ui_thread_, settings_controls_.options,
+                     settings_controls_.replacement_link_box, setup_.prompts,
                      setup_.files.settings_file),
       run_controller_({
           .ui_thread = ui_thread_,
-          .window = window_controls_,
-          .settings_controls = settings_controls_,
+          .window = window_controls_.Controls(),
+          .settings_controls = settings_controls_.Controls(),
           .controls = run_controls_,
           .prompts = setup_.prompts,
           .completion_window = *completion_window_,
@@ -164,7 +164,7 @@ void MainWindow::ConnectCollectPage() {
           [this] { app::ExportList(ui_thread_, item_list_, setup_.prompts); });
   // The run takes its path from the box when it starts.
   on_click(RunControl::kChangePath, [this] {
-    app::ChooseOutputPath(ui_thread_, settings_controls_.SavePathBoxPort(), setup_.prompts);
+    app::ChooseOutputPath(ui_thread_, settings_controls_.save_path_box, setup_.prompts);
   });
   on_click(RunControl::kStart, [this] { run_controller_.StartRun(); });
   on_click(RunControl::kPause, [this] { run_controller_.TogglePause(); });

@@ -24,9 +24,9 @@ namespace run {
 
 RunController::RunController(RunEnvironment environment)
     : environment_(std::move(environment)),
-      item_list_(environment_.ui_thread, environment_.window.ItemListPort(),
-                 environment_.window.CountLabelPort()),
-      log_(environment_.ui_thread, environment_.window.OperationLogPort()),
+      item_list_(environment_.ui_thread, environment_.window.item_list,
+                 environment_.window.count_label),
+      log_(environment_.ui_thread, environment_.window.operation_log),
       options_(environment_.ui_thread, environment_.settings_controls) {}
 
 RunController::~RunController() {
@@ -97,7 +97,7 @@ std::optional<Completion> RunController::WaitUntilIdle() {
 }
 
 std::optional<app::OutputTarget> RunController::FixOutput() {
-  app::TextControl& save_path_box = environment_.settings_controls.SavePathBoxPort();
+  app::TextControl& save_path_box = environment_.settings_controls.save_path_box;
   const std::string box_text = save_path_box.Text();
   if (box_text == app::SavePathHint() || common::Trim(box_text).empty()) {
     DefaultOutput output = MakeDefaultOutput(environment_.desktop_folder());
@@ -122,7 +122,7 @@ std::optional<app::OutputTarget> RunController::FixOutput() {
 }
 
 bool RunController::Start() {
-  app::ItemListControl& list = environment_.window.ItemListPort();
+  app::ItemListControl& list = environment_.window.item_list;
   if (state_.Progress().phase != RunPhase::kIdle || list.RowCount() == 0) return false;
   std::optional<app::OutputTarget> output = FixOutput();
   if (!output) return false;
@@ -144,7 +144,7 @@ bool RunController::Start() {
   std::reverse(start_rows_.begin(), start_rows_.end());
   const int total_items = list.RowCount();
   log_.AppendLogLine(messages::EmptyIdsRemoved(total_items));
-  environment_.window.CountLabelPort().SetText(std::to_string(total_items));
+  environment_.window.count_label.SetText(std::to_string(total_items));
 
   JoinWorkers();  // the last run's, which have ended
   if (!state_.Begin(total_items)) return false;
@@ -155,7 +155,7 @@ bool RunController::Start() {
   conversion_ = std::make_unique<convert::ConvertEnvironment>(convert::ConvertEnvironment{
       .ui_thread = environment_.ui_thread,
       .item_list = item_list_,
-      .log_control = environment_.window.OperationLogPort(),
+      .log_control = environment_.window.operation_log,
       .options = options_,
       .settings = environment_.settings,
       .credentials = environment_.credentials,
@@ -202,7 +202,7 @@ void RunController::FinishRun(int worker_number, int last_row_number) {
 
 void RunController::WritePackage(const RunResults& results) {
   common::UiThread& ui_thread = environment_.ui_thread;
-  app::TextControl& save_path_box = environment_.settings_controls.SavePathBoxPort();
+  app::TextControl& save_path_box = environment_.settings_controls.save_path_box;
   const std::optional<std::string> write_failure = convert::WritePackageFile(
       results.rows, environment_.settings().package_format, package_path_, log_);
   Completion completion;

@@ -12,9 +12,11 @@
 #include "app/credential_list.h"
 #include "app/endpoints.h"
 #include "app/item_list.h"
+#include "app/main_window_controls.h"
 #include "app/operation_log.h"
 #include "app/output_path.h"
 #include "app/settings.h"
+#include "app/settings_controls.h"
 #include "convert/convert_item.h"
 #include "convert/live_options.h"
 #include "run/completion.h"
@@ -26,9 +28,7 @@ class UiThread;
 }
 
 namespace app {
-class MainWindowControls;
 class Prompts;
-class SettingsControls;
 }  // namespace app
 
 namespace run {
@@ -46,8 +46,8 @@ inline constexpr int kMaxRunItems = 1000;
 // What runs work with. Everything referred to outlives the controller.
 struct RunEnvironment {
   common::UiThread& ui_thread;
-  app::MainWindowControls& window;           // the item list, its count label and the log
-  app::SettingsControls& settings_controls;  // the live options and the save-path box
+  app::MainWindowControls window;           // the item list, its count label and the log
+  app::SettingsControls settings_controls;  // the live options and the save-path box
   RunControls& controls;
   app::Prompts& prompts;  // the limit message and the stop question
   CompletionWindow& completion_window;

@@ -45,7 +45,7 @@ class ChooseOutputPathTest : public SettingsTest, public testing::WithParamInter
  protected:
   std::optional<OutputTarget> Choose(std::optional<std::string> answer) {
     ui_thread_.Invoke([&] { prompts_.SetNextSaveFileAnswer(std::move(answer)); });
-    return ChooseOutputPath(ui_thread_, controls_.SavePathBoxPort(), prompts_);
+    return ChooseOutputPath(ui_thread_, controls_.save_path_box, prompts_);
   }
 };
 

@@ -81,8 +81,8 @@ TEST_P(LoadSettingsTest, SetsTheControlsAndTheFields) {
     std::filesystem::create_directories(files_.options_folder);
     WriteFileBytes(files_.settings_file, Utf8ToGbk(c.ini));
   }
-  SettingsFile settings(ui_thread_, controls_.OptionControlsPort(),
-                        controls_.ReplacementLinkBoxPort(), prompts_, files_.settings_file);
+  SettingsFile settings(ui_thread_, controls_.options, controls_.replacement_link_box, prompts_,
+                        files_.settings_file);
   EXPECT_EQ(settings.Current(), Settings{});
 
   settings.LoadSettings();
@@ -96,8 +96,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, LoadSettingsTest, testing::ValuesIn(kLoadCases),
 
 class SaveSettingsTest : public SettingsTest {
  protected:
-  SettingsFile settings_{ui_thread_, controls_.OptionControlsPort(),
-                         controls_.ReplacementLinkBoxPort(), prompts_, files_.settings_file};
+  SettingsFile settings_{ui_thread_, controls_.options, controls_.replacement_link_box, prompts_,
+                         files_.settings_file};
 };
 
 // The options folder does not exist yet: saving creates it.
@@ -120,14 +120,14 @@ TEST_F(SaveSettingsTest, SavesEveryKeyAndLoadsBackTheSamePage) {
             (Settings{DescImageMode::kMarketOnly, ImageFailure::kDelete, PackageFormat::k4X}));
 
   HeadlessSettingsControls fresh;
-  SettingsFile reloaded(ui_thread_, fresh.OptionControlsPort(), fresh.ReplacementLinkBoxPort(),
-                        prompts_, files_.settings_file);
+  SettingsFile reloaded(ui_thread_, fresh.options, fresh.replacement_link_box, prompts_,
+                        files_.settings_file);
   reloaded.LoadSettings();
   EXPECT_EQ(reloaded.Current(), settings_.Current());
   // "选择框7" is disabled at load because "选择框6" is off.
   auto expected = page;
   expected.taobao_only_enabled = false;
-  EXPECT_EQ(PageOf(fresh), expected);
+  EXPECT_EQ(PageOf(fresh.Controls()), expected);
 }
 
 TEST_F(SaveSettingsTest, ReplacementLinkIsWrittenOnlyWhenReplacing) {

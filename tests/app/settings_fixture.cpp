@@ -25,9 +25,9 @@ void PrintTo(const PageState& state, std::ostream* out) {
   *out << " } link \"" << state.replacement_link << '"';
 }
 
-PageState SettingsTest::PageOf(SettingsControls& controls) {
+PageState SettingsTest::PageOf(const SettingsControls& controls) {
   return ui_thread_.Call([&controls] {
-    auto& options = controls.OptionControlsPort();
+    auto& options = controls.options;
     PageState state;
     for (const auto box : kBoxes) {
       if (options.IsBoxChecked(box)) state.checked_boxes.push_back(box);
@@ -38,25 +38,25 @@ PageState SettingsTest::PageOf(SettingsControls& controls) {
     for (const auto radio : kRadios) {
       if (options.IsRadioChecked(radio)) state.checked_radios.push_back(radio);
     }
-    state.replacement_link = controls.ReplacementLinkBoxPort().Text();
+    state.replacement_link = controls.replacement_link_box.Text();
     return state;
   });
 }
 
 void SettingsTest::SetPage(const PageState& state) {
   ui_thread_.Invoke([&] {
-    auto& options = controls_.OptionControlsPort();
+    auto& options = controls_.options;
     for (const auto box : kBoxes) options.SetBoxChecked(box, false);
     for (const auto box : state.checked_boxes) options.SetBoxChecked(box, true);
     options.SetBoxEnabled(OptionCheckBox::kTaobaoImagesOnly, state.taobao_only_enabled);
     options.SelectFailureItem(state.failure_item);
     for (const auto radio : state.checked_radios) options.CheckRadio(radio);
-    controls_.ReplacementLinkBoxPort().SetText(state.replacement_link);
+    controls_.replacement_link_box.SetText(state.replacement_link);
   });
 }
 
 std::string SettingsTest::SavePathText() {
-  return ui_thread_.Call([this] { return controls_.SavePathBoxPort().Text(); });
+  return ui_thread_.Call([this] { return controls_.save_path_box.Text(); });
 }
 
 std::vector<ShownMessage> SettingsTest::Messages() {

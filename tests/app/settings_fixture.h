@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "app/data_directory.h"
+#include "app/headless_controls.h"
 #include "app/headless_prompts.h"
-#include "app/headless_settings_controls.h"
 #include "app/option_controls.h"
 #include "common/headless_ui_thread.h"
 #include "temp_folder.h"
@@ -32,8 +32,8 @@ void PrintTo(const PageState& state, std::ostream* out);
 class SettingsTest : public testing::Test {
  protected:
   // Read and set on the window thread, as the controls' owner would.
-  PageState Page() { return PageOf(controls_); }
-  PageState PageOf(SettingsControls& controls);
+  PageState Page() { return PageOf(controls_.Controls()); }
+  PageState PageOf(const SettingsControls& controls);
   void SetPage(const PageState& state);
   std::string SavePathText();
   std::vector<ShownMessage> Messages();

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "app/address_box.h"
-#include "app/headless_window.h"
+#include "app/headless_controls.h"
 #include "app/item_list.h"
 #include "app/log_control.h"
 #include "app/operation_log.h"
@@ -28,17 +28,17 @@ class WindowTest : public testing::Test {
  protected:
   // Controls are read on the window thread, as their owner would.
   std::string CountText() {
-    return ui_thread_.Call([this] { return window_.CountLabelPort().Text(); });
+    return ui_thread_.Call([this] { return window_.count_label.Text(); });
   }
   std::string LogText() {
-    return ui_thread_.Call([this] { return window_.OperationLogPort().Text(); });
+    return ui_thread_.Call([this] { return window_.operation_log.Text(); });
   }
 
   common::HeadlessUiThread ui_thread_;
   HeadlessWindow window_;
-  ItemList item_list_{ui_thread_, window_.ItemListPort(), window_.CountLabelPort()};
-  OperationLog log_{ui_thread_, window_.OperationLogPort()};
-  AddressBox address_box_{ui_thread_, window_.AddressBoxPort()};
+  ItemList item_list_{ui_thread_, window_.item_list, window_.count_label};
+  OperationLog log_{ui_thread_, window_.operation_log};
+  AddressBox address_box_{ui_thread_, window_.address_box};
 };
 
 }  // namespace app

@@ -124,7 +124,7 @@ std::vector<app::ItemListRow> CollectTest::Rows() const {
 }
 
 std::vector<std::string> CollectTest::LogMessages() {
-  const std::string text = ui_thread_.Call([this] { return window_.OperationLogPort().Text(); });
+  const std::string text = ui_thread_.Call([this] { return window_.operation_log.Text(); });
   std::vector<std::string> messages;
   std::size_t start = 0;
   while (start < text.size()) {
@@ -139,7 +139,7 @@ std::vector<std::string> CollectTest::LogMessages() {
 }
 
 std::string CollectTest::CountText() {
-  return ui_thread_.Call([this] { return window_.CountLabelPort().Text(); });
+  return ui_thread_.Call([this] { return window_.count_label.Text(); });
 }
 
 void ExpectWholePagesInOrder(const std::vector<app::ItemListRow>& rows, const ShopServer& shop) {

@@ -12,7 +12,7 @@
 
 #include "app/address_box.h"
 #include "app/collection_mode.h"
-#include "app/headless_window.h"
+#include "app/headless_controls.h"
 #include "app/item_list.h"
 #include "app/item_list_row.h"
 #include "app/operation_log.h"
@@ -94,9 +94,9 @@ class CollectTest : public testing::Test {
 
   common::HeadlessUiThread ui_thread_;
   app::HeadlessWindow window_;
-  app::ItemList item_list_{ui_thread_, window_.ItemListPort(), window_.CountLabelPort()};
-  app::OperationLog log_{ui_thread_, window_.OperationLogPort()};
-  app::AddressBox address_box_{ui_thread_, window_.AddressBoxPort()};
+  app::ItemList item_list_{ui_thread_, window_.item_list, window_.count_label};
+  app::OperationLog log_{ui_thread_, window_.operation_log};
+  app::AddressBox address_box_{ui_thread_, window_.address_box};
   ScanJob job_;
   Scanner scanner_;
   CollectContext context_{ui_thread_, address_box_, item_list_, log_, {kItemHost, kMallHost},

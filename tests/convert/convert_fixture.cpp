@@ -23,15 +23,15 @@ ConvertTest::ConvertTest() { common::Clock::Install(std::make_shared<FixedClock>
 ConvertTest::~ConvertTest() { common::Clock::Install(nullptr); }
 
 void ConvertTest::CheckRadio(app::OptionRadioButton button) {
-  ui_thread_.Invoke([&] { controls_.OptionControlsPort().CheckRadio(button); });
+  ui_thread_.Invoke([&] { controls_.options.CheckRadio(button); });
 }
 
 void ConvertTest::SetBox(app::OptionCheckBox box, bool checked) {
-  ui_thread_.Invoke([&] { controls_.OptionControlsPort().SetBoxChecked(box, checked); });
+  ui_thread_.Invoke([&] { controls_.options.SetBoxChecked(box, checked); });
 }
 
 void ConvertTest::SetReplacementLink(std::string_view gbk) {
-  ui_thread_.Invoke([&] { controls_.ReplacementLinkBoxPort().SetText(gbk); });
+  ui_thread_.Invoke([&] { controls_.replacement_link_box.SetText(gbk); });
 }
 
 std::string ConvertTest::LogText() {

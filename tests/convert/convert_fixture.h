@@ -5,8 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/headless_log_control.h"
-#include "app/headless_settings_controls.h"
+#include "app/headless_controls.h"
 #include "app/operation_log.h"
 #include "app/option_controls.h"
 #include "common/headless_ui_thread.h"
@@ -39,7 +38,7 @@ class ConvertTest : public testing::Test {
   app::HeadlessSettingsControls controls_;
   app::HeadlessLogControl log_control_;
   app::OperationLog log_{ui_thread_, log_control_};
-  LiveOptions options_{ui_thread_, controls_};
+  LiveOptions options_{ui_thread_, controls_.Controls()};
 };
 
 // The stamp every log line gets under the fixture's clock (GBK).

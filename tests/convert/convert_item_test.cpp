@@ -13,8 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include "app/headless_controls.h"
 #include "app/headless_item_list_control.h"
-#include "app/headless_text_control.h"
 #include "app/item_list.h"
 #include "app/option_controls.h"
 #include "common/encoding.h"

@@ -3,8 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "gui/collect_page.h"
-#include "gui/qt_settings_controls.h"
-#include "gui/qt_window_controls.h"
+#include "gui/qt_controls.h"
 #include "gui/settings_page.h"
 #include "port_conformance.h"
 #include "settings_port_conformance.h"
@@ -12,37 +11,26 @@
 namespace gui {
 namespace {
 
-// The adapter together with the widgets it works on.
-class QtWindowUnderTest final : public app::MainWindowControls {
- public:
-  app::ItemListControl& ItemListPort() override { return controls_.ItemListPort(); }
-  app::TextControl& CountLabelPort() override { return controls_.CountLabelPort(); }
-  app::LogControl& OperationLogPort() override { return controls_.OperationLogPort(); }
-  app::TextControl& AddressBoxPort() override { return controls_.AddressBoxPort(); }
-
- private:
-  CollectPage page_;
-  QtWindowControls controls_{page_};
+// The adapters together with the widgets they work on.
+struct QtWindowUnderTest {
+  CollectPage page;
+  QtWindowControls controls{page};
 };
 
-class QtSettingsUnderTest final : public app::SettingsControls {
- public:
-  app::OptionControls& OptionControlsPort() override { return controls_.OptionControlsPort(); }
-  app::TextControl& ReplacementLinkBoxPort() override { return controls_.ReplacementLinkBoxPort(); }
-  app::TextControl& SavePathBoxPort() override { return controls_.SavePathBoxPort(); }
-
- private:
-  SettingsPage settings_page_;
-  CollectPage collect_page_;
-  QtSettingsControls controls_{settings_page_, collect_page_};
+struct QtSettingsUnderTest {
+  SettingsPage settings_page;
+  CollectPage collect_page;
+  QtSettingsControls controls{settings_page, collect_page};
 };
 
-std::unique_ptr<app::MainWindowControls> MakeQtWindow() {
-  return std::make_unique<QtWindowUnderTest>();
+app::WindowUnderTest MakeQtWindow() {
+  auto window = std::make_shared<QtWindowUnderTest>();
+  return {window, window->controls.Controls()};
 }
 
-std::unique_ptr<app::SettingsControls> MakeQtSettings() {
-  return std::make_unique<QtSettingsUnderTest>();
+app::SettingsUnderTest MakeQtSettings() {
+  auto settings = std::make_shared<QtSettingsUnderTest>();
+  return {settings, settings->controls.Controls()};
 }
 
 }  // namespace

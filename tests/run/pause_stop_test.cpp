@@ -43,7 +43,7 @@ TEST_F(RunTest, PausedWorkersTakeNoRowAndStartNoRequestUntilResumed) {
   controller_->TogglePause();
   EXPECT_EQ(PauseCaptionShown(), "继续"_gbk);
   door_.Open();
-  ASSERT_TRUE(window_.log.AwaitCount(kDescriptionRead, 5));
+  ASSERT_TRUE(window_.operation_log.AwaitCount(kDescriptionRead, 5));
 
   // Every worker is past its answer and held at the gate before its images.
   for (const market::Request& request : market_.Recorded()) {
@@ -147,7 +147,7 @@ TEST_P(StopWhilePausedTest, EndsTheWaitingWorkers) {
   ASSERT_TRUE(door_.AwaitHeld(5));
   controller_->TogglePause();
   door_.Open();
-  ASSERT_TRUE(window_.log.AwaitCount(kDescriptionRead, 5));
+  ASSERT_TRUE(window_.operation_log.AwaitCount(kDescriptionRead, 5));
 
   StopWith(GetParam().answer);
 

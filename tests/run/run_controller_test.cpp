@@ -45,8 +45,8 @@ TEST_F(RunTest, RunsAThousandRowsAndRefusesMoreAfterFixingThePath) {
     std::filesystem::remove_all(Desktop());  // the same second would give the next name
     door_.HoldAfter(0);
     ui_thread_.Invoke([this] {
-      window_.list.RemoveAllRows();
-      settings_controls_.SavePathBoxPort().SetText(app::SavePathHint());
+      window_.item_list.RemoveAllRows();
+      settings_controls_.save_path_box.SetText(app::SavePathHint());
     });
     AddRows(std::vector<std::string>(static_cast<std::size_t>(c.rows), "1"));
 
@@ -74,9 +74,8 @@ TEST_F(RunTest, RunsAThousandRowsAndRefusesMoreAfterFixingThePath) {
 TEST_F(RunTest, FinishesInOrderLeavingTheFailedRows) {
   const std::vector<std::string> ids = CatalogIds(4);
   AddRows({ids[0], "", ids[1], ids[2], "1", "", "", ids[3]});
-  ui_thread_.Invoke([this] {
-    settings_controls_.OptionControlsPort().CheckRadio(app::OptionRadioButton::kRemoveLinks);
-  });
+  ui_thread_.Invoke(
+      [this] { settings_controls_.options.CheckRadio(app::OptionRadioButton::kRemoveLinks); });
 
   ASSERT_TRUE(controller_->StartRun());
   const std::optional<Completion> completion = controller_->WaitUntilIdle();
@@ -152,10 +151,10 @@ TEST_F(RunTest, RemovesExactlyTheConvertedRows) {
   };
   ui_thread_.Invoke([&] {
     for (const Row& row : rows) {
-      const int index = window_.list.AppendRow();
-      window_.list.SetCell(index, app::kNameColumn, row.name);
-      window_.list.SetCell(index, app::kIdColumn, row.id);
-      if (row.selected_before) window_.list.SelectRow(index);
+      const int index = window_.item_list.AppendRow();
+      window_.item_list.SetCell(index, app::kNameColumn, row.name);
+      window_.item_list.SetCell(index, app::kIdColumn, row.id);
+      if (row.selected_before) window_.item_list.SelectRow(index);
     }
   });
 
@@ -166,8 +165,8 @@ TEST_F(RunTest, RemovesExactlyTheConvertedRows) {
   EXPECT_EQ(completion->converted_rows, (std::vector<int>{1, 3, 4}));
   const auto left = ui_thread_.Call([this] {
     std::vector<std::string> names;
-    for (int row = 0; row < window_.list.RowCount(); ++row) {
-      names.push_back(window_.list.Cell(row, app::kNameColumn));
+    for (int row = 0; row < window_.item_list.RowCount(); ++row) {
+      names.push_back(window_.item_list.Cell(row, app::kNameColumn));
     }
     return names;
   });
@@ -209,7 +208,7 @@ TEST_F(RunTest, BoxPathTakesThePackageAndItsImageFolder) {
     std::filesystem::create_directories(temp_.Path() / "out");
     const std::string typed = common::TextFromPath(temp_.Path() / c.typed);
     const std::filesystem::path package = temp_.Path() / c.package;
-    ui_thread_.Invoke([&] { settings_controls_.SavePathBoxPort().SetText(typed); });
+    ui_thread_.Invoke([&] { settings_controls_.save_path_box.SetText(typed); });
     AddRows(CatalogIds(1));
 
     ASSERT_TRUE(controller_->StartRun());
@@ -230,7 +229,7 @@ TEST_F(RunTest, PackageNotWrittenRemovesNothing) {
   const std::filesystem::path blocked = temp_.Path() / "taken.csv";
   std::filesystem::create_directories(blocked);
   const std::string path = common::TextFromPath(blocked);
-  ui_thread_.Invoke([&] { settings_controls_.SavePathBoxPort().SetText(path); });
+  ui_thread_.Invoke([&] { settings_controls_.save_path_box.SetText(path); });
   const std::vector<std::string> ids = CatalogIds(3);
   AddRows(ids);
 
@@ -257,7 +256,7 @@ TEST_F(RunTest, ImagesNotWrittenFailTheItem) {
   std::filesystem::create_directories(temp_.Path());
   app::WriteFileBytes(temp_.Path() / "pkg", "not a folder");
   ui_thread_.Invoke(
-      [&] { settings_controls_.SavePathBoxPort().SetText(common::TextFromPath(package)); });
+      [&] { settings_controls_.save_path_box.SetText(common::TextFromPath(package)); });
   const std::vector<std::string> ids = CatalogIds(2);
   AddRows(ids);
 
@@ -275,7 +274,7 @@ TEST_F(RunTest, ImagesNotWrittenFailTheItem) {
 
 TEST_F(RunTest, BoxPathWithoutFileNameStartsNothing) {
   ui_thread_.Invoke([&] {
-    settings_controls_.SavePathBoxPort().SetText(common::TextFromPath(temp_.Path()) + "/.csv");
+    settings_controls_.save_path_box.SetText(common::TextFromPath(temp_.Path()) + "/.csv");
   });
   AddRows(CatalogIds(1));
 

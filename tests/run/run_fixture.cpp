@@ -59,13 +59,12 @@ bool WatchedLog::AwaitCount(std::string_view gbk, int count) {
 
 TestWindow::TestWindow() { count_label.SetText("0"); }
 
-app::ItemListControl& TestWindow::ItemListPort() { return list; }
-
-app::TextControl& TestWindow::CountLabelPort() { return count_label; }
-
-app::LogControl& TestWindow::OperationLogPort() { return log; }
-
-app::TextControl& TestWindow::AddressBoxPort() { return address_box; }
+app::MainWindowControls TestWindow::Controls() {
+  return {.item_list = item_list,
+          .count_label = count_label,
+          .operation_log = operation_log,
+          .address_box = address_box};
+}
 
 void TestPrompts::ShowMessage(std::string_view text, std::string_view title) {
   recorded.ShowMessage(text, title);
@@ -129,8 +128,8 @@ class RunTest::CompletionRecorder final : public CompletionWindow {
   explicit CompletionRecorder(RunTest& test) : test_(test) {}
 
   void Open(const Completion& completion) override {
-    scenes.push_back({completion, test_.window_.list.RowCount(),
-                      test_.settings_controls_.SavePathBoxPort().Text(),
+    scenes.push_back({completion, test_.window_.item_list.RowCount(),
+                      test_.settings_controls_.save_path_box.Text(),
                       test_.controls_.IsEnabled(RunControl::kStart)});
   }
 
@@ -181,8 +180,8 @@ void RunTest::NewController() {
   endpoints.mall_host = "detail.tmall.com";
   controller_ = std::make_unique<RunController>(
       RunEnvironment{.ui_thread = ui_thread_,
-                     .window = window_,
-                     .settings_controls = settings_controls_,
+                     .window = window_.Controls(),
+                     .settings_controls = settings_controls_.Controls(),
                      .controls = controls_,
                      .prompts = prompts_,
                      .completion_window = *completion_window_,
@@ -195,33 +194,33 @@ void RunTest::NewController() {
 void RunTest::AddRows(const std::vector<std::string>& ids) {
   ui_thread_.Invoke([&] {
     for (const std::string& id : ids) {
-      const int row = window_.list.AppendRow();
-      window_.list.SetCell(row, app::kNameColumn, "宝贝"_gbk + id);
-      window_.list.SetCell(row, app::kIdColumn, id);
+      const int row = window_.item_list.AppendRow();
+      window_.item_list.SetCell(row, app::kNameColumn, "宝贝"_gbk + id);
+      window_.item_list.SetCell(row, app::kIdColumn, id);
     }
-    window_.count_label.SetText(std::to_string(window_.list.RowCount()));
+    window_.count_label.SetText(std::to_string(window_.item_list.RowCount()));
   });
 }
 
 std::vector<std::string> RunTest::ListIds() {
   return ui_thread_.Call([this] {
     std::vector<std::string> ids;
-    ids.reserve(static_cast<std::size_t>(window_.list.RowCount()));
-    for (int row = 0; row < window_.list.RowCount(); ++row) {
-      ids.push_back(window_.list.Cell(row, app::kIdColumn));
+    ids.reserve(static_cast<std::size_t>(window_.item_list.RowCount()));
+    for (int row = 0; row < window_.item_list.RowCount(); ++row) {
+      ids.push_back(window_.item_list.Cell(row, app::kIdColumn));
     }
     return ids;
   });
 }
 
 std::vector<int> RunTest::Selected() {
-  return ui_thread_.Call([this] { return window_.list.SelectedRows(); });
+  return ui_thread_.Call([this] { return window_.item_list.SelectedRows(); });
 }
 
-std::string RunTest::LogText() const { return window_.log.Text(); }
+std::string RunTest::LogText() const { return window_.operation_log.Text(); }
 
 std::string RunTest::SavePathBox() {
-  return ui_thread_.Call([this] { return settings_controls_.SavePathBoxPort().Text(); });
+  return ui_thread_.Call([this] { return settings_controls_.save_path_box.Text(); });
 }
 
 std::vector<CompletionScene> RunTest::Completions() {

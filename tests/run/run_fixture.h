@@ -14,10 +14,9 @@
 #include <gtest/gtest.h>
 
 #include "app/credential_list.h"
+#include "app/headless_controls.h"
 #include "app/headless_item_list_control.h"
 #include "app/headless_prompts.h"
-#include "app/headless_settings_controls.h"
-#include "app/headless_text_control.h"
 #include "app/log_control.h"
 #include "app/main_window_controls.h"
 #include "app/settings.h"
@@ -46,18 +45,14 @@ class WatchedLog final : public app::LogControl {
   std::string text_;
 };
 
-class TestWindow final : public app::MainWindowControls {
- public:
+// The headless window with a log the test can wait on.
+struct TestWindow {
   TestWindow();
+  app::MainWindowControls Controls();
 
-  app::ItemListControl& ItemListPort() override;
-  app::TextControl& CountLabelPort() override;
-  app::LogControl& OperationLogPort() override;
-  app::TextControl& AddressBoxPort() override;
-
-  app::HeadlessItemListControl list;
+  app::HeadlessItemListControl item_list;
   app::HeadlessTextControl count_label;
-  WatchedLog log;
+  WatchedLog operation_log;
   app::HeadlessTextControl address_box;
 };
 

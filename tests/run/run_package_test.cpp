@@ -75,7 +75,7 @@ TEST_P(RunPackageTest, PackageNamesOnlyFilesThatExistAndTheListKeepsTheFailedRow
                .desc_image_failure = app::ImageFailure::kRetry,
                .package_format = package_format};
   ui_thread_.Invoke([&] {
-    app::OptionControls& options = settings_controls_.OptionControlsPort();
+    app::OptionControls& options = settings_controls_.options;
     options.CheckRadio(package_format == app::PackageFormat::k4X
                            ? app::OptionRadioButton::kFormat4
                            : app::OptionRadioButton::kFormat5);

@@ -1,6 +1,7 @@
 #include "port_conformance.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gmock/gmock.h>
@@ -36,18 +37,22 @@ std::string PortAdapterName(const testing::TestParamInfo<PortAdapter>& info) {
   return info.param.name;
 }
 
-void PortConformanceTest::SetUp() { window_ = GetParam().make_window(); }
+void PortConformanceTest::SetUp() {
+  WindowUnderTest window = GetParam().make_window();
+  owner_ = std::move(window.owner);
+  window_.emplace(window.controls);
+}
 
 TEST_P(PortConformanceTest, StartsInTheWindowsStartState) {
-  EXPECT_EQ(window_->ItemListPort().RowCount(), 0);
-  EXPECT_THAT(window_->ItemListPort().SelectedRows(), IsEmpty());
-  EXPECT_EQ(window_->CountLabelPort().Text(), "0");
-  EXPECT_EQ(window_->OperationLogPort().Text(), "");
-  EXPECT_EQ(window_->AddressBoxPort().Text(), "请输入宝贝地址"_gbk);
+  EXPECT_EQ(window_->item_list.RowCount(), 0);
+  EXPECT_THAT(window_->item_list.SelectedRows(), IsEmpty());
+  EXPECT_EQ(window_->count_label.Text(), "0");
+  EXPECT_EQ(window_->operation_log.Text(), "");
+  EXPECT_EQ(window_->address_box.Text(), "请输入宝贝地址"_gbk);
 }
 
 TEST_P(PortConformanceTest, RowsKeepTheirOwnCellsUnchanged) {
-  auto& list = window_->ItemListPort();
+  auto& list = window_->item_list;
   const auto texts = SampleTexts();
   const auto text_of = [&](int row, int column) {
     return texts[static_cast<std::size_t>(row * kItemListColumnCount + column) % texts.size()];
@@ -73,7 +78,7 @@ TEST_P(PortConformanceTest, RowsKeepTheirOwnCellsUnchanged) {
 // A cell read from a list file may hold bytes that are no GBK text; the list
 // hands them on to the list file and the package as they came.
 TEST_P(PortConformanceTest, CellsKeepBytesThatAreNotGbk) {
-  auto& list = window_->ItemListPort();
+  auto& list = window_->item_list;
   const std::string kBytes[] = {
       "\x81\x20",                        // a lead byte with a trail byte no character has
       "price \xFF",                      // a byte that never starts a character
@@ -90,7 +95,7 @@ TEST_P(PortConformanceTest, CellsKeepBytesThatAreNotGbk) {
 }
 
 TEST_P(PortConformanceTest, IndexesOutsideTheListChangeNothing) {
-  auto& list = window_->ItemListPort();
+  auto& list = window_->item_list;
   list.AppendRow();
   list.SetCell(0, kNameColumn, "kept");
   const struct {
@@ -113,7 +118,7 @@ TEST_P(PortConformanceTest, IndexesOutsideTheListChangeNothing) {
 }
 
 TEST_P(PortConformanceTest, SelectionGrowsAndShrinksRowByRowListingRowsAscending) {
-  auto& list = window_->ItemListPort();
+  auto& list = window_->item_list;
   for (int row = 0; row < 5; ++row) list.AppendRow();
   list.SelectRow(3);
   list.SelectRow(1);
@@ -126,7 +131,7 @@ TEST_P(PortConformanceTest, SelectionGrowsAndShrinksRowByRowListingRowsAscending
 }
 
 TEST_P(PortConformanceTest, RemovingARowMovesTheRowsBelowWithTheirSelection) {
-  auto& list = window_->ItemListPort();
+  auto& list = window_->item_list;
   for (const char* name : {"a", "b", "c", "d"}) {
     list.SetCell(list.AppendRow(), kNameColumn, name);
   }
@@ -145,7 +150,7 @@ TEST_P(PortConformanceTest, RemovingARowMovesTheRowsBelowWithTheirSelection) {
 }
 
 TEST_P(PortConformanceTest, RemovingAllRowsLeavesNoCellsOrSelection) {
-  auto& list = window_->ItemListPort();
+  auto& list = window_->item_list;
   list.SetCell(list.AppendRow(), kNameColumn, "gone");
   list.SelectRow(0);
   list.RemoveAllRows();
@@ -159,15 +164,15 @@ TEST_P(PortConformanceTest, RemovingAllRowsLeavesNoCellsOrSelection) {
 TEST_P(PortConformanceTest, LabelAndAddressBoxHoldTextsUnchanged) {
   for (const auto& text : SampleTexts()) {
     SCOPED_TRACE(text);
-    window_->CountLabelPort().SetText(text);
-    EXPECT_EQ(window_->CountLabelPort().Text(), text);
-    window_->AddressBoxPort().SetText(text);
-    EXPECT_EQ(window_->AddressBoxPort().Text(), text);
+    window_->count_label.SetText(text);
+    EXPECT_EQ(window_->count_label.Text(), text);
+    window_->address_box.SetText(text);
+    EXPECT_EQ(window_->address_box.Text(), text);
   }
 }
 
 TEST_P(PortConformanceTest, LogAppendsAtTheEndUnchanged) {
-  auto& log = window_->OperationLogPort();
+  auto& log = window_->operation_log;
   std::string expected;
   for (const auto& text : SampleTexts()) {
     const auto line = text + "\r\n";

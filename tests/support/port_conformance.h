@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 
@@ -18,10 +19,16 @@
 // that owns them.
 namespace app {
 
+// A window under test: whatever owns the controls, and the ports into them.
+struct WindowUnderTest {
+  std::shared_ptr<void> owner;
+  MainWindowControls controls;
+};
+
 struct PortAdapter {
   std::string name;
   // A fresh window in its start state.
-  std::function<std::unique_ptr<MainWindowControls>()> make_window;
+  std::function<WindowUnderTest()> make_window;
 };
 
 std::string PortAdapterName(const testing::TestParamInfo<PortAdapter>& info);
@@ -33,7 +40,8 @@ class PortConformanceTest : public testing::TestWithParam<PortAdapter> {
  protected:
   void SetUp() override;
 
-  std::unique_ptr<MainWindowControls> window_;
+  std::shared_ptr<void> owner_;
+  std::optional<MainWindowControls> window_;
 };
 
 }  // namespace app

@@ -3,6 +3,7 @@
 #include <iterator>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/option_controls.h"
@@ -30,10 +31,14 @@ std::string SettingsPortAdapterName(const testing::TestParamInfo<SettingsPortAda
   return info.param.name;
 }
 
-void SettingsPortConformanceTest::SetUp() { controls_ = GetParam().make_controls(); }
+void SettingsPortConformanceTest::SetUp() {
+  SettingsUnderTest controls = GetParam().make_controls();
+  owner_ = std::move(controls.owner);
+  controls_.emplace(controls.controls);
+}
 
 TEST_P(SettingsPortConformanceTest, StartsInTheWindowsStartState) {
-  auto& options = controls_->OptionControlsPort();
+  auto& options = controls_->options;
   for (const auto box : kBoxes) {
     SCOPED_TRACE(static_cast<int>(box));
     EXPECT_FALSE(options.IsBoxChecked(box));
@@ -45,12 +50,12 @@ TEST_P(SettingsPortConformanceTest, StartsInTheWindowsStartState) {
   }
   EXPECT_EQ(options.SelectedFailureItem(), -1);
   EXPECT_EQ(options.FailureItemText(), "");
-  EXPECT_EQ(controls_->ReplacementLinkBoxPort().Text(), "");
-  EXPECT_EQ(controls_->SavePathBoxPort().Text(), SavePathHint());
+  EXPECT_EQ(controls_->replacement_link_box.Text(), "");
+  EXPECT_EQ(controls_->save_path_box.Text(), SavePathHint());
 }
 
 TEST_P(SettingsPortConformanceTest, EachBoxKeepsItsOwnCheckAndEnabledState) {
-  auto& options = controls_->OptionControlsPort();
+  auto& options = controls_->options;
   // Box i ends checked when i is odd and enabled when i < 2: every pairing once.
   for (std::size_t i = 0; i < std::size(kBoxes); ++i) {
     options.SetBoxChecked(kBoxes[i], true);
@@ -71,7 +76,7 @@ TEST_P(SettingsPortConformanceTest, EachBoxKeepsItsOwnCheckAndEnabledState) {
 }
 
 TEST_P(SettingsPortConformanceTest, RadioGroupsAreExclusiveAndApart) {
-  auto& options = controls_->OptionControlsPort();
+  auto& options = controls_->options;
   options.CheckRadio(OptionRadioButton::kFormat4);
   for (const auto own : kLinkGroup) {
     options.CheckRadio(own);
@@ -85,7 +90,7 @@ TEST_P(SettingsPortConformanceTest, RadioGroupsAreExclusiveAndApart) {
 }
 
 TEST_P(SettingsPortConformanceTest, ComboSelectsOnlyItsThreeItems) {
-  auto& options = controls_->OptionControlsPort();
+  auto& options = controls_->options;
   const std::vector<std::string> items = {"保持不变"_gbk, "删除图片"_gbk,
                                           "重新下载 仍失败删除"_gbk};
   EXPECT_EQ(FailureHandlingItems(), items);
@@ -105,10 +110,10 @@ TEST_P(SettingsPortConformanceTest, EditBoxesHoldTextsUnchanged) {
   for (const auto& text : {"http://a/?q=宝贝&x=1"_gbk, std::string("  padded  "),
                            "/home/u/桌面/数据包.csv"_gbk, std::string()}) {
     SCOPED_TRACE(text);
-    controls_->ReplacementLinkBoxPort().SetText(text);
-    controls_->SavePathBoxPort().SetText("other " + text);
-    EXPECT_EQ(controls_->ReplacementLinkBoxPort().Text(), text);
-    EXPECT_EQ(controls_->SavePathBoxPort().Text(), "other " + text);
+    controls_->replacement_link_box.SetText(text);
+    controls_->save_path_box.SetText("other " + text);
+    EXPECT_EQ(controls_->replacement_link_box.Text(), text);
+    EXPECT_EQ(controls_->save_path_box.Text(), "other " + text);
   }
 }
 

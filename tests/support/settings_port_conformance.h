@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -17,10 +18,16 @@
 // The cases call the controls on the test's thread, which must own them.
 namespace app {
 
+// Settings controls under test: whatever owns them, and the ports into them.
+struct SettingsUnderTest {
+  std::shared_ptr<void> owner;
+  SettingsControls controls;
+};
+
 struct SettingsPortAdapter {
   std::string name;
   // Fresh controls in the window's start state.
-  std::function<std::unique_ptr<SettingsControls>()> make_controls;
+  std::function<SettingsUnderTest()> make_controls;
 };
 
 std::string SettingsPortAdapterName(const testing::TestParamInfo<SettingsPortAdapter>& info);
@@ -29,7 +36,8 @@ class SettingsPortConformanceTest : public testing::TestWithParam<SettingsPortAd
  protected:
   void SetUp() override;
 
-  std::unique_ptr<SettingsControls> controls_;
+  std::shared_ptr<void> owner_;
+  std::optional<SettingsControls> controls_;
 };
 
 }  // namespace app
