@@ -4,7 +4,6 @@
 #include <cerrno>
 #include <charconv>
 #include <poll.h>
-#include <sys/socket.h>
 
 namespace market {
 namespace {
@@ -37,7 +36,7 @@ std::optional<std::size_t> BodyLength(const Request& request) {
 
 }  // namespace
 
-Connection::Connection(int socket) : socket_(socket) {}
+Connection::Connection(ByteStream& stream) : stream_(stream) {}
 
 std::optional<Request> Connection::ReadRequest() {
   std::size_t scan_from = 0;
@@ -90,23 +89,32 @@ std::optional<Request> Connection::ReadRequest() {
   }
   request->body = buffer_.substr(0, *length);
   buffer_.erase(0, *length);
+  request->over_tls = stream_.OverTls();
   return request;
 }
 
 bool Connection::Answer(const Request& request, const Response& response) {
   const bool close = WantsClose(request);
+  const bool chunked = !response.chunk_sizes.empty();
   const std::size_t length = response.ContentLength();
   std::string out = "HTTP/1.1 " + std::to_string(response.status) + " " + response.reason + "\r\n";
   for (const auto& [name, value] : response.headers) {
     out += name + ": " + value + "\r\n";
   }
-  out += "Content-Length: " + std::to_string(length) + "\r\n";
+  if (chunked) {
+    out += "Transfer-Encoding: chunked\r\n";
+  } else {
+    out += "Content-Length: " + std::to_string(length) + "\r\n";
+  }
   if (close) {
     out += "Connection: close\r\n";
   }
   out += "\r\n";
   if (request.method == "HEAD") {
     return SendAll(out) && !close;
+  }
+  if (chunked) {
+    return SendAll(out) && SendChunked(response.body, response.chunk_sizes) && !close;
   }
   const std::size_t count = std::min(length, response.close_after_body_bytes.value_or(length));
   bool sent = false;
@@ -129,7 +137,7 @@ bool Connection::WaitWhileConnected(std::optional<std::chrono::milliseconds> lim
           std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
       timeout = static_cast<int>(std::max<std::chrono::milliseconds::rep>(left.count(), 0));
     }
-    pollfd watch{socket_, POLLRDHUP, 0};
+    pollfd watch{stream_.Socket(), POLLRDHUP, 0};
     const int ready = poll(&watch, 1, timeout);
     if (ready == 0) {
       return true;
@@ -142,30 +150,31 @@ bool Connection::WaitWhileConnected(std::optional<std::chrono::milliseconds> lim
 
 bool Connection::Receive() {
   char chunk[kChunkBytes];
-  while (true) {
-    const ssize_t got = recv(socket_, chunk, sizeof chunk, 0);
-    if (got > 0) {
-      buffer_.append(chunk, static_cast<std::size_t>(got));
-      return true;
-    }
-    if (got == 0 || errno != EINTR) {
-      return false;
-    }
-  }
+  const std::size_t got = stream_.Receive(chunk, sizeof chunk);
+  buffer_.append(chunk, got);
+  return got > 0;
 }
 
-bool Connection::SendAll(std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t sent = send(socket_, bytes.data(), bytes.size(), MSG_NOSIGNAL);
-    if (sent < 0) {
-      if (errno == EINTR) {
-        continue;
-      }
+bool Connection::SendAll(std::string_view bytes) { return stream_.SendAll(bytes); }
+
+// Each chunk in a write of its own, so a client meets them in separate reads.
+bool Connection::SendChunked(std::string_view body, const std::vector<std::size_t>& sizes) {
+  const auto send_chunk = [this](std::string_view data) {
+    char size[2 * sizeof(std::size_t)];
+    const auto end = std::to_chars(size, size + sizeof size, data.size(), 16).ptr;
+    return SendAll(std::string(size, end) + "\r\n" + std::string(data) + "\r\n");
+  };
+  for (const std::size_t size : sizes) {
+    if (body.empty()) {
+      break;
+    }
+    const std::size_t part = std::min(size, body.size());
+    if (part != 0 && !send_chunk(body.substr(0, part))) {
       return false;
     }
-    bytes.remove_prefix(static_cast<std::size_t>(sent));
+    body.remove_prefix(part);
   }
-  return true;
+  return (body.empty() || send_chunk(body)) && SendAll("0\r\n\r\n");
 }
 
 bool Connection::SendRepeated(std::string_view pattern, std::size_t count) {

@@ -5,24 +5,26 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "market/byte_stream.h"
 #include "market/request.h"
 #include "market/response.h"
 
 namespace market {
 
-// One accepted socket: reads requests and writes answers (HTTP/1.1, keep-alive,
-// Content-Length bodies). It never closes the socket; the server does, after the
-// connection's thread has ended, so a descriptor is never reused under it.
+// One accepted connection: reads requests and writes answers (HTTP/1.1, keep-alive,
+// Content-Length or chunked bodies). It never closes the socket; the server does,
+// after the connection's thread has ended, so a descriptor is never reused under it.
 class Connection {
  public:
   static constexpr std::size_t kMaxHeadBytes = 64 * 1024;
   static constexpr std::size_t kMaxBodyBytes = 64 * 1024 * 1024;
 
-  explicit Connection(int socket);
+  explicit Connection(ByteStream& stream);
 
-  // The next complete request; empty when the peer closed, the socket was shut
-  // down, or the request was refused with an error answer (malformed, too large).
+  // The next complete request, marked when it came over TLS; empty when the peer closed, the socket
+  // was shut down, or the request was refused with an error answer (malformed, too large).
   std::optional<Request> ReadRequest();
 
   // Sends the answer, playing its faults; false when the connection must end.
@@ -35,10 +37,11 @@ class Connection {
  private:
   bool Receive();
   bool SendAll(std::string_view bytes);
+  bool SendChunked(std::string_view body, const std::vector<std::size_t>& sizes);
   bool SendRepeated(std::string_view pattern, std::size_t count);
   void Refuse(int status, std::string_view reason);
 
-  int socket_;
+  ByteStream& stream_;
   std::string buffer_;
 };
 

@@ -18,6 +18,7 @@ struct Request {
   std::vector<HeaderLine> headers;  // in arrival order; value without the blanks around it
   std::string head;  // request line and header lines, byte for byte, with the blank line
   std::string body;
+  bool over_tls = false;  // came inside TLS (the strict market's https)
 
   // The target's path: without the query, and without "http://authority" when the
   // request came to us as a proxy.

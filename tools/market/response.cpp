@@ -19,6 +19,13 @@ Response Response::Redirect(std::string location) {
   return response;
 }
 
+Response Response::MovedPermanently(std::string location) {
+  Response response = Redirect(std::move(location));
+  response.status = 301;
+  response.reason = "Moved Permanently";
+  return response;
+}
+
 Response Response::NotFound() {
   Response response =
       Ok("<html><head><title>404 Not Found</title></head>"

@@ -20,6 +20,9 @@ struct Response {
   // When not 0: the body is `body` repeated up to this many bytes, made while sending,
   // so very large answers are never held in memory.
   std::size_t repeat_body_to_size = 0;
+  // When not empty: sent "Transfer-Encoding: chunked", the body cut into chunks of
+  // these sizes (what they leave over in one more chunk).
+  std::vector<std::size_t> chunk_sizes;
 
   // Waits this long before answering (ends early when the client goes away).
   std::chrono::milliseconds latency{0};
@@ -29,7 +32,8 @@ struct Response {
   std::optional<std::size_t> close_after_body_bytes;
 
   static Response Ok(std::string body, std::string content_type);
-  static Response Redirect(std::string location);
+  static Response Redirect(std::string location);          // 302
+  static Response MovedPermanently(std::string location);  // 301
   static Response NotFound();
 
   std::size_t ContentLength() const;

@@ -86,6 +86,13 @@ std::uint16_t Server::Port() const {
 
 std::string Server::BaseUrl() const { return "http://127.0.0.1:" + std::to_string(Port()); }
 
+std::string Server::SecureBaseUrl() const { return "https://127.0.0.1:" + std::to_string(Port()); }
+
+void Server::EnableTls(std::shared_ptr<const TlsServerContext> tls) {
+  std::lock_guard lock(mutex_);
+  tls_ = std::move(tls);
+}
+
 void Server::Route(std::string path, Handler handler) {
   std::lock_guard lock(mutex_);
   routes_.insert_or_assign(std::move(path), std::move(handler));
@@ -134,8 +141,39 @@ void Server::AcceptLoop() {
   }
 }
 
+std::unique_ptr<ByteStream> Server::OpenStream(int socket) const {
+  std::shared_ptr<const TlsServerContext> tls;
+  {
+    std::lock_guard lock(mutex_);
+    tls = tls_;
+  }
+  if (!tls) {
+    return std::make_unique<PlainStream>(socket);
+  }
+  // Every TLS connection opens with a handshake record; no request line starts so.
+  constexpr unsigned char kHandshakeRecord = 0x16;
+  unsigned char first = 0;
+  ssize_t got = 0;
+  do {
+    got = recv(socket, &first, 1, MSG_PEEK);
+  } while (got < 0 && errno == EINTR);
+  if (got <= 0) {
+    return nullptr;
+  }
+  return first == kHandshakeRecord ? tls->Handshake(socket) : std::make_unique<PlainStream>(socket);
+}
+
 void Server::Serve(Session& session) {
-  Connection connection(session.socket);
+  if (auto stream = OpenStream(session.socket)) {
+    ServeRequests(*stream);
+  }
+  // Our FIN goes out now, even though the descriptor is closed only when reaped.
+  shutdown(session.socket, SHUT_RDWR);
+  session.finished = true;
+}
+
+void Server::ServeRequests(ByteStream& stream) {
+  Connection connection(stream);
   while (auto request = connection.ReadRequest()) {
     {
       std::lock_guard lock(mutex_);
@@ -159,9 +197,6 @@ void Server::Serve(Session& session) {
       break;
     }
   }
-  // Our FIN goes out now, even though the descriptor is closed only when reaped.
-  shutdown(session.socket, SHUT_RDWR);
-  session.finished = true;
 }
 
 void Server::SetLatency(std::chrono::milliseconds latency) {

@@ -13,6 +13,7 @@
 
 #include "market/request.h"
 #include "market/response.h"
+#include "market/tls_stream.h"
 
 namespace market {
 
@@ -20,6 +21,10 @@ namespace market {
 // so that every request is recorded with its header lines in their order and bytes.
 // One thread accepts, one thread serves each connection; Stop() (and the destructor)
 // closes every connection, wakes stalled answers and joins all threads.
+//
+// With TLS enabled the one port speaks both http and https: a connection whose
+// first byte opens a TLS handshake gets TLS. So "//127.0.0.1:PORT/x" leads to
+// the same server whichever scheme a client puts before it.
 class Server {
  public:
   using Handler = std::function<Response(const Request&)>;
@@ -33,9 +38,12 @@ class Server {
   // the server was started before.
   bool Start(std::uint16_t port = 0);
   void Stop();
+  // Before Start: TLS for the connections that open with a handshake.
+  void EnableTls(std::shared_ptr<const TlsServerContext> tls);
 
   std::uint16_t Port() const;
-  std::string BaseUrl() const;  // "http://127.0.0.1:PORT"
+  std::string BaseUrl() const;        // "http://127.0.0.1:PORT"
+  std::string SecureBaseUrl() const;  // "https://127.0.0.1:PORT" (with TLS enabled)
 
   // Answers requests whose path (the target without its query) is `path`.
   // Unknown paths get a 404 page.
@@ -55,6 +63,8 @@ class Server {
 
   void AcceptLoop();
   void Serve(Session& session);
+  std::unique_ptr<ByteStream> OpenStream(int socket) const;
+  void ServeRequests(ByteStream& stream);
   Response Dispatch(const Request& request) const;
   void ReapFinishedSessions();
 
@@ -64,6 +74,7 @@ class Server {
   bool recording_ = true;
   std::chrono::milliseconds latency_{0};
   std::list<std::unique_ptr<Session>> sessions_;
+  std::shared_ptr<const TlsServerContext> tls_;
   bool started_ = false;
   bool stopping_ = false;
   int listener_ = -1;
