@@ -4,6 +4,7 @@
 
 #include "common/encoding.h"
 #include "market/server.h"
+#include "market/strict_pages.h"
 
 using namespace common::literals;
 
@@ -27,6 +28,27 @@ std::string IdentifierMarkup(const std::string& id, IdMarker marker) {
   return {};
 }
 
+// The id parameter when it is all digits; empty otherwise.
+std::string ValidId(const Request& request) {
+  std::string id = request.QueryValue("id").value_or("");
+  if (id.empty() ||
+      !std::all_of(id.begin(), id.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+    id.clear();
+  }
+  return id;
+}
+
+Response ItemPageAnswer(const Request& request) {
+  const std::string id = ValidId(request);
+  const std::string marker = request.QueryValue("marker").value_or("1");
+  const int number =
+      marker.size() == 1 && marker[0] >= '1' && marker[0] <= '4' ? marker[0] - '0' : 1;
+  const TitleForm title_form =
+      request.QueryValue("title") == "spaced" ? TitleForm::kSpaced : TitleForm::kPlain;
+  return Response::Ok(ItemPage(id, static_cast<IdMarker>(number), title_form),
+                      "text/html; charset=gbk");
+}
+
 }  // namespace
 
 std::string ItemPageTitle(const std::string& id) {
@@ -41,21 +63,16 @@ std::string ItemPage(const std::string& id, IdMarker marker, TitleForm title_for
          "<div class=\"tb-price\"><em>&yen;</em>99.00</div>\n</body>\n</html>\n"_gbk;
 }
 
-void AddItemPageRoutes(Server& server) {
-  server.Route(kItemPagePath, [](const Request& request) {
-    std::string id = request.QueryValue("id").value_or("");
-    if (id.empty() ||
-        !std::all_of(id.begin(), id.end(), [](char c) { return c >= '0' && c <= '9'; })) {
-      id.clear();
-    }
-    const std::string marker = request.QueryValue("marker").value_or("1");
-    const int number =
-        marker.size() == 1 && marker[0] >= '1' && marker[0] <= '4' ? marker[0] - '0' : 1;
-    const TitleForm title_form =
-        request.QueryValue("title") == "spaced" ? TitleForm::kSpaced : TitleForm::kPlain;
-    return Response::Ok(ItemPage(id, static_cast<IdMarker>(number), title_form),
-                        "text/html; charset=gbk");
-  });
+void AddItemPageRoutes(Server& server, std::shared_ptr<const StrictPages> strict) {
+  if (!strict) {
+    server.Route(kItemPagePath, ItemPageAnswer);
+    return;
+  }
+  const auto facts = [](const Request& request) {
+    const std::string id = ValidId(request);
+    return PageFacts{0, !id.empty() && (id.back() - '0') % 2 != 0};
+  };
+  server.Route(kItemPagePath, strict->Page(server, ItemPageAnswer, facts, 301));
 }
 
 }  // namespace market

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
 namespace market {
 
 class Server;
+class StrictPages;
 
 // Where an item page states its identifier: the four forms item pages use.
 enum class IdMarker {
@@ -31,6 +33,8 @@ std::string ItemPageTitle(const std::string& id);
 // without identifier.
 inline constexpr const char* kItemPagePath = "/item.htm";
 
-void AddItemPageRoutes(Server& server);
+// With `strict`, item pages follow its rules: 301 from plain http, challenges,
+// and chunked when the identifier's last digit is odd.
+void AddItemPageRoutes(Server& server, std::shared_ptr<const StrictPages> strict = nullptr);
 
 }  // namespace market

@@ -13,15 +13,26 @@ namespace {
 
 constexpr int kItemsPerPage = 10;
 
-void StartShop(std::vector<SampleShop>& shops, std::string label, Shop shop) {
+// What a strict market's shops share; both empty for the plain market's.
+struct ShopHosting {
+  std::shared_ptr<const TlsServerContext> tls;
+  std::shared_ptr<const StrictPages> strict;
+};
+
+void StartShop(std::vector<SampleShop>& shops, const ShopHosting& hosting, std::string label,
+               Shop shop) {
   auto server = std::make_unique<Server>();
-  AddShopRoutes(*server, std::move(shop));
+  if (hosting.tls) server->EnableTls(hosting.tls);
+  AddShopRoutes(*server, std::move(shop), hosting.strict);
   if (server->Start()) shops.push_back({std::move(label), std::move(server)});
 }
 
 }  // namespace
 
-std::vector<SampleShop> StartSampleShops(int pages, std::chrono::milliseconds latency) {
+std::vector<SampleShop> StartSampleShops(int pages, std::chrono::milliseconds latency,
+                                         std::shared_ptr<const TlsServerContext> tls,
+                                         std::shared_ptr<const StrictPages> strict) {
+  const ShopHosting hosting{std::move(tls), std::move(strict)};
   std::vector<SampleShop> shops;
   Shop shop;
   shop.item_count = pages > 0 ? pages * kItemsPerPage - kItemsPerPage / 2 : 0;
@@ -30,12 +41,12 @@ std::vector<SampleShop> StartSampleShops(int pages, std::chrono::milliseconds la
   for (const ShopLayout layout : kShopLayouts) {
     shop.layout = layout;
     shop.first_item_id = 520000000001 + static_cast<std::int64_t>(layout) * 1000000;
-    StartShop(shops, "shop " + std::string(LayoutName(layout)), shop);
+    StartShop(shops, hosting, "shop " + std::string(LayoutName(layout)), shop);
   }
   shop.layout = ShopLayout::kWangpu;
   shop.first_item_id = 525000000001;
   shop.login_only = true;
-  StartShop(shops, "login-shop " + std::string(LayoutName(shop.layout)), shop);
+  StartShop(shops, hosting, "login-shop " + std::string(LayoutName(shop.layout)), shop);
 
   // A shop whose items the item service answers for, so a collected list can be
   // turned into a package.
@@ -48,7 +59,8 @@ std::vector<SampleShop> StartSampleShops(int pages, std::chrono::milliseconds la
         {.id = item.num_iid, .name = common::Utf8ToGbk(item.title), .price = item.price});
   }
   catalog_shop.item_count = static_cast<int>(catalog_shop.listed_items.size());
-  StartShop(shops, "catalog-shop " + std::string(LayoutName(catalog_shop.layout)), catalog_shop);
+  StartShop(shops, hosting, "catalog-shop " + std::string(LayoutName(catalog_shop.layout)),
+            catalog_shop);
   return shops;
 }
 

@@ -9,6 +9,8 @@
 
 namespace market {
 
+class StrictPages;
+
 // A running sample shop and how to name it to a person.
 struct SampleShop {
   std::string label;  // "shop 普通", …, "login-shop 旺铺" (UTF-8)
@@ -18,7 +20,10 @@ struct SampleShop {
 // One shop per layout, and a login-only one (旺铺), each on a free port, with
 // `pages` result pages of 10 items (the last one of 5) and `latency` per result
 // page; and a catalog shop (普通) listing the item service's catalog. Shops that
-// could not start are left out.
-std::vector<SampleShop> StartSampleShops(int pages, std::chrono::milliseconds latency);
+// could not start are left out. With `tls` and `strict`, the shops of a strict
+// market: https beside http on each port, and its page rules.
+std::vector<SampleShop> StartSampleShops(int pages, std::chrono::milliseconds latency,
+                                         std::shared_ptr<const TlsServerContext> tls = nullptr,
+                                         std::shared_ptr<const StrictPages> strict = nullptr);
 
 }  // namespace market

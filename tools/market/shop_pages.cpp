@@ -9,6 +9,7 @@
 #include "common/encoding.h"
 #include "market/server.h"
 #include "market/shop_layouts.h"
+#include "market/strict_pages.h"
 
 using namespace common::literals;
 
@@ -47,12 +48,18 @@ bool ListsItems(const Request& request) {
   return true;
 }
 
-Response ResultPageResponse(const Shop& shop, const Request& request) {
+// The strict market ignores a login cookie that came over plain http: the
+// marketplace sets it Secure, so a client that sends it there leaks it.
+bool LoggedIn(const Request& request, bool strict) {
+  return HasLoginCookie(request) && (!strict || request.over_tls);
+}
+
+Response ResultPageResponse(const Shop& shop, const Request& request, bool strict) {
   if (shop.before_page) shop.before_page(request);
   ResultPage page;
   page.shop_name = common::Utf8ToGbk(shop.name);
   page.page = PageNumberOf(request);
-  if (ListsItems(request) && (!shop.login_only || HasLoginCookie(request))) {
+  if (ListsItems(request) && (!shop.login_only || LoggedIn(request, strict))) {
     page.items_found = shop.item_count;
     page.page_total = PageCount(shop);
     page.items = ItemsOnPage(shop, page.page);
@@ -62,21 +69,36 @@ Response ResultPageResponse(const Shop& shop, const Request& request) {
   return response;
 }
 
-}  // namespace
-
-void AddShopRoutes(Server& server, Shop shop) {
-  const auto shared = std::make_shared<const Shop>(std::move(shop));
-  const auto pages = [shared](const Request& request) {
-    return ResultPageResponse(*shared, request);
-  };
-  server.Route(kShopSearchPath, pages);
-  server.Route(kShopCategoryPath, pages);
-  server.Route(kLoginPath, [](const Request&) {
+Server::Handler LoginAnswer(std::string cookie) {
+  return [cookie = std::move(cookie)](const Request&) {
     Response response =
         Response::Ok("<html><body>登录成功</body></html>"_gbk, "text/html; charset=gbk");
-    response.headers.emplace_back("Set-Cookie", std::string(kLoginCookie) + "; path=/");
+    response.headers.emplace_back("Set-Cookie", cookie);
     return response;
-  });
+  };
+}
+
+}  // namespace
+
+void AddShopRoutes(Server& server, Shop shop, std::shared_ptr<const StrictPages> strict) {
+  const auto shared = std::make_shared<const Shop>(std::move(shop));
+  const bool is_strict = strict != nullptr;
+  Server::Handler pages = [shared, is_strict](const Request& request) {
+    return ResultPageResponse(*shared, request, is_strict);
+  };
+  Server::Handler login = LoginAnswer(std::string(kLoginCookie) + "; path=/");
+  if (strict) {
+    const auto facts = [](const Request& request) {
+      const int number = PageNumberOf(request);
+      return PageFacts{number, number % 2 != 0};
+    };
+    pages = strict->Page(server, std::move(pages), facts, 302);
+    login = StrictPages::HttpsOnly(
+        server, LoginAnswer(std::string(kLoginCookie) + "; Path=/; Secure; HttpOnly"), 302);
+  }
+  server.Route(kShopSearchPath, pages);
+  server.Route(kShopCategoryPath, pages);
+  server.Route(kLoginPath, std::move(login));
 }
 
 }  // namespace market

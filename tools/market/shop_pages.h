@@ -1,10 +1,13 @@
 #pragma once
 
+#include <memory>
+
 #include "market/shop.h"
 
 namespace market {
 
 class Server;
+class StrictPages;
 
 // A shop's result pages, all on kShopSearchPath: the first page
 // ("?search=y"), further pages ("?&pageNum=N"), the category list of
@@ -24,6 +27,10 @@ inline constexpr const char* kShopCategoryPath = "/category-1234567.htm";
 inline constexpr const char* kLoginPath = "/login";
 inline constexpr const char* kLoginCookie = "login=1";
 
-void AddShopRoutes(Server& server, Shop shop);
+// With `strict`, the shop's pages and kLoginPath follow its rules (redirects
+// from plain http, challenges, framing; list page N is chunked when N is odd),
+// kLoginPath sets the cookie with "; Path=/; Secure; HttpOnly", and a login
+// cookie counts only over https.
+void AddShopRoutes(Server& server, Shop shop, std::shared_ptr<const StrictPages> strict = nullptr);
 
 }  // namespace market
