@@ -117,18 +117,29 @@ std::string ItemElement(const CatalogItem& item) {
   return xml + "</item>";
 }
 
-}  // namespace
-
-std::string ItemAnswer(const CatalogItem& item, std::string_view market_base) {
+// The answer in UTF-8 with kMarketMark where the market's address goes.
+std::string MarkedAnswer(const CatalogItem& item) {
   std::string xml;
   if (item.encoding == AnswerEncoding::kUtf8) {
     xml = kUtf8Declaration;
   } else if (item.encoding == AnswerEncoding::kGb2312) {
     xml = kGb2312Declaration;
   }
-  xml += "<item_get_response>" + ItemElement(item) + "</item_get_response>" + item.trailer;
-  xml = AtMarket(xml, market_base);
+  return xml + "<item_get_response>" + ItemElement(item) + "</item_get_response>" + item.trailer;
+}
+
+std::string OnTheWire(const CatalogItem& item, const std::string& xml) {
   return item.encoding == AnswerEncoding::kUtf8 ? xml : common::Utf8ToGbk(xml);
+}
+
+}  // namespace
+
+std::string ItemAnswer(const CatalogItem& item, std::string_view market_base) {
+  return OnTheWire(item, AtMarket(MarkedAnswer(item), market_base));
+}
+
+std::string MixedAddressItemAnswer(const CatalogItem& item, std::string_view market_host) {
+  return OnTheWire(item, AtMarketInMixedForms(MarkedAnswer(item), market_host));
 }
 
 std::string ItemAnswerContentType(AnswerEncoding encoding) {

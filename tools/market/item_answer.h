@@ -13,6 +13,10 @@ namespace market {
 // addresses on `market_base` ("http://127.0.0.1:PORT").
 std::string ItemAnswer(const CatalogItem& item, std::string_view market_base);
 
+// The same answer with its addresses in the strict market's mixed forms
+// (AtMarketInMixedForms) on `market_host` ("127.0.0.1:PORT").
+std::string MixedAddressItemAnswer(const CatalogItem& item, std::string_view market_host);
+
 // The Content-Type of such an answer.
 std::string ItemAnswerContentType(AnswerEncoding encoding);
 

@@ -1,6 +1,7 @@
 #include "market/item_catalog.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "market/featured_items.h"
 #include "market/generated_items.h"
@@ -37,17 +38,35 @@ std::vector<std::string> ImagePaths(const CatalogItem& item) {
   return paths;
 }
 
+namespace {
+
 // Byte by byte: the texts are UTF-8, which a GBK-aware search would misread.
-std::string AtMarket(std::string_view text, std::string_view market_base) {
+// `base(n)` is the address put in place of the n-th mark (0-based).
+template <typename BaseOf>
+std::string ReplaceMarks(std::string_view text, BaseOf base) {
   std::string result;
   result.reserve(text.size());
   std::size_t start = 0;
+  std::size_t count = 0;
   for (std::size_t mark = text.find(kMarketMark); mark != std::string_view::npos;
        mark = text.find(kMarketMark, start)) {
-    result.append(text.substr(start, mark - start)).append(market_base);
+    result.append(text.substr(start, mark - start)).append(base(count++));
     start = mark + kMarketMark.size();
   }
   return result.append(text.substr(start));
+}
+
+}  // namespace
+
+std::string AtMarket(std::string_view text, std::string_view market_base) {
+  return ReplaceMarks(text, [market_base](std::size_t) { return market_base; });
+}
+
+std::string AtMarketInMixedForms(std::string_view text, std::string_view market_host) {
+  const std::string host(market_host);
+  const std::string forms[] = {"https://" + host, "//" + host, "http://" + host};
+  return ReplaceMarks(
+      text, [&forms](std::size_t n) -> std::string_view { return forms[n % std::size(forms)]; });
 }
 
 }  // namespace market

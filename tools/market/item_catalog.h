@@ -102,4 +102,9 @@ std::vector<std::string> ImagePaths(const CatalogItem& item);
 // The text with kMarketMark replaced by the market's address.
 std::string AtMarket(std::string_view text, std::string_view market_base);
 
+// The text with kMarketMark replaced by the market at `market_host`
+// ("127.0.0.1:PORT") in turn as "https://HOST", "//HOST" and "http://HOST", as
+// the strict market's answers write addresses: one host serves both schemes.
+std::string AtMarketInMixedForms(std::string_view text, std::string_view market_host);
+
 }  // namespace market

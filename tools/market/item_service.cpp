@@ -1,6 +1,7 @@
 #include "market/item_service.h"
 
 #include <algorithm>
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
@@ -9,6 +10,8 @@
 
 #include "common/digest.h"
 #include "market/form_fields.h"
+#include "market/gateway_rules.h"
+#include "market/gateway_signature.h"
 #include "market/item_answer.h"
 #include "market/item_catalog.h"
 #include "market/server.h"
@@ -33,7 +36,7 @@ Response Error(const ServiceError& error, const Request& request) {
 }
 
 Response ItemOrError(const MarketCredential& credential, std::string_view num_iid,
-                     const Request& request, const Server& server) {
+                     const Request& request, const Server& server, GatewayRules rules) {
   if (credential.behaviour == KeyBehaviour::kFails) {
     return Error(kServiceFails, request);
   }
@@ -41,27 +44,15 @@ Response ItemOrError(const MarketCredential& credential, std::string_view num_ii
   if (item == nullptr) {
     return Error(kItemNotFound, request);
   }
-  return Response::Ok(ItemAnswer(*item, server.BaseUrl()), ItemAnswerContentType(item->encoding));
+  const std::string answer =
+      rules == GatewayRules::kStrict
+          ? MixedAddressItemAnswer(*item, "127.0.0.1:" + std::to_string(server.Port()))
+          : ItemAnswer(*item, server.BaseUrl());
+  return Response::Ok(answer, ItemAnswerContentType(item->encoding));
 }
 
-bool SignatureMatches(const std::vector<FormField>& fields, std::string_view secret) {
-  std::vector<FormField> signed_fields;
-  for (const FormField& field : fields) {
-    if (field.name != "sign" && !field.name.empty() && !field.value.empty()) {
-      signed_fields.push_back(field);
-    }
-  }
-  std::stable_sort(signed_fields.begin(), signed_fields.end(),
-                   [](const FormField& a, const FormField& b) { return a.name < b.name; });
-  std::string text(secret);
-  for (const FormField& field : signed_fields) {
-    text += field.name + field.value;
-  }
-  text += secret;
-  return FieldValue(fields, "sign") == common::Md5HexUpper(text);
-}
-
-Response Gateway(const Request& request, const CredentialTable& credentials, const Server& server) {
+Response Gateway(const Request& request, const CredentialTable& credentials, const Server& server,
+                 GatewayRules rules) {
   const std::size_t mark = request.target.find('?');
   const std::vector<FormField> fields = DecodeFormFields(
       mark == std::string::npos ? std::string_view()
@@ -71,17 +62,25 @@ Response Gateway(const Request& request, const CredentialTable& credentials, con
   if (credential == nullptr) {
     return Error(kInvalidKey, request);
   }
-  if (!SignatureMatches(fields, credential->secret)) {
+  SignMethod sign_method = SignMethod::kMd5;
+  if (rules == GatewayRules::kStrict) {
+    if (const auto error = SystemParameterError(fields, std::chrono::system_clock::now())) {
+      return Error(*error, request);
+    }
+    sign_method = SignMethodOf(fields);
+  }
+  if (!SignatureMatches(fields, credential->secret, sign_method)) {
     return Error(kInvalidSignature, request);
   }
   if (FieldValue(fields, "method") != "taobao.item.get") {
     return Error(kInvalidMethod, request);
   }
-  return ItemOrError(*credential, FieldValue(fields, "num_iid").value_or(""), request, server);
+  return ItemOrError(*credential, FieldValue(fields, "num_iid").value_or(""), request, server,
+                     rules);
 }
 
 Response Proxy(const Request& request, std::string_view key_tail,
-               const CredentialTable& credentials, const Server& server) {
+               const CredentialTable& credentials, const Server& server, GatewayRules rules) {
   const std::vector<FormField> fields = DecodeFormFields(request.body);
   const std::string id = FieldValue(fields, "_id").value_or("");
   const std::string digest = FieldValue(fields, "m").value_or("");
@@ -92,21 +91,21 @@ Response Proxy(const Request& request, std::string_view key_tail,
   if (credential == credentials.end()) {
     return Error(kInvalidSignature, request);
   }
-  return ItemOrError(*credential, id, request, server);
+  return ItemOrError(*credential, id, request, server, rules);
 }
 
 }  // namespace
 
-void AddItemServiceRoutes(Server& server, CredentialTable credentials) {
+void AddItemServiceRoutes(Server& server, CredentialTable credentials, GatewayRules rules) {
   const SharedTable table = std::make_shared<const CredentialTable>(std::move(credentials));
-  server.Route(kGatewayPath, [table, &server](const Request& request) {
-    return Gateway(request, *table, server);
+  server.Route(kGatewayPath, [table, &server, rules](const Request& request) {
+    return Gateway(request, *table, server, rules);
   });
-  server.Route(kProxyAPath, [table, &server](const Request& request) {
-    return Proxy(request, "99", *table, server);
+  server.Route(kProxyAPath, [table, &server, rules](const Request& request) {
+    return Proxy(request, "99", *table, server, rules);
   });
-  server.Route(kProxyBPath, [table, &server](const Request& request) {
-    return Proxy(request, "88", *table, server);
+  server.Route(kProxyBPath, [table, &server, rules](const Request& request) {
+    return Proxy(request, "88", *table, server, rules);
   });
 }
 
