@@ -48,18 +48,12 @@ bool ListsItems(const Request& request) {
   return true;
 }
 
-// The strict market ignores a login cookie that came over plain http: the
-// marketplace sets it Secure, so a client that sends it there leaks it.
-bool LoggedIn(const Request& request, bool strict) {
-  return HasLoginCookie(request) && (!strict || request.over_tls);
-}
-
-Response ResultPageResponse(const Shop& shop, const Request& request, bool strict) {
+Response ResultPageResponse(const Shop& shop, const Request& request) {
   if (shop.before_page) shop.before_page(request);
   ResultPage page;
   page.shop_name = common::Utf8ToGbk(shop.name);
   page.page = PageNumberOf(request);
-  if (ListsItems(request) && (!shop.login_only || LoggedIn(request, strict))) {
+  if (ListsItems(request) && (!shop.login_only || HasLoginCookie(request))) {
     page.items_found = shop.item_count;
     page.page_total = PageCount(shop);
     page.items = ItemsOnPage(shop, page.page);
@@ -82,9 +76,8 @@ Server::Handler LoginAnswer(std::string cookie) {
 
 void AddShopRoutes(Server& server, Shop shop, std::shared_ptr<const StrictPages> strict) {
   const auto shared = std::make_shared<const Shop>(std::move(shop));
-  const bool is_strict = strict != nullptr;
-  Server::Handler pages = [shared, is_strict](const Request& request) {
-    return ResultPageResponse(*shared, request, is_strict);
+  Server::Handler pages = [shared](const Request& request) {
+    return ResultPageResponse(*shared, request);
   };
   Server::Handler login = LoginAnswer(std::string(kLoginCookie) + "; path=/");
   if (strict) {

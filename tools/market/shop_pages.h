@@ -29,8 +29,8 @@ inline constexpr const char* kLoginCookie = "login=1";
 
 // With `strict`, the shop's pages and kLoginPath follow its rules (redirects
 // from plain http, challenges, framing; list page N is chunked when N is odd),
-// kLoginPath sets the cookie with "; Path=/; Secure; HttpOnly", and a login
-// cookie counts only over https.
+// and kLoginPath sets the cookie with "; Path=/; Secure; HttpOnly". A login
+// cookie sent over plain http never counts there: pages answer it a redirect.
 void AddShopRoutes(Server& server, Shop shop, std::shared_ptr<const StrictPages> strict = nullptr);
 
 }  // namespace market
