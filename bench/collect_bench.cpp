@@ -7,9 +7,9 @@
 #include <benchmark/benchmark.h>
 
 #include "app/address_box.h"
-#include "app/headless_controls.h"
-#include "app/item_list.h"
+#include "app/list/item_list.h"
 #include "app/operation_log.h"
+#include "app/ports/headless_controls.h"
 #include "collect/collect.h"
 #include "collect/collect_context.h"
 #include "collect/page_items.h"

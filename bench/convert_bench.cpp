@@ -4,9 +4,9 @@
 
 #include <benchmark/benchmark.h>
 
-#include "app/headless_controls.h"
 #include "app/operation_log.h"
-#include "app/option_controls.h"
+#include "app/ports/headless_controls.h"
+#include "app/ports/option_controls.h"
 #include "common/encoding.h"
 #include "common/headless_ui_thread.h"
 #include "convert/hyperlink_mode.h"

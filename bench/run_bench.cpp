@@ -14,8 +14,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include "app/item_list_row.h"
-#include "app/list_file.h"
+#include "app/list/item_list_row.h"
+#include "app/list/list_file.h"
 #include "market/image_routes.h"
 #include "market/item_answer.h"
 #include "market/item_catalog.h"

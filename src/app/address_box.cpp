@@ -1,6 +1,6 @@
 #include "app/address_box.h"
 
-#include "app/text_control.h"
+#include "app/ports/text_control.h"
 #include "common/ui_thread.h"
 
 namespace app {

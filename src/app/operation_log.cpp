@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/log_control.h"
+#include "app/ports/log_control.h"
 #include "common/clock.h"
 #include "common/ui_thread.h"
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/log_control.h"
+#include "app/ports/log_control.h"
 
 namespace cli {
 

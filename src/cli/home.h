@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "app/data_directory.h"
+#include "app/settings/data_directory.h"
 
 namespace cli {
 

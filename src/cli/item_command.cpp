@@ -6,9 +6,9 @@
 
 #include <CLI/CLI.hpp>
 
-#include "app/credential_list.h"
-#include "app/endpoints.h"
-#include "app/ini_file.h"
+#include "app/settings/credential_list.h"
+#include "app/settings/endpoints.h"
+#include "app/settings/ini_file.h"
 #include "cli/exit_code.h"
 #include "cli/global_options.h"
 #include "cli/home.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/prompts.h"
+#include "app/ports/prompts.h"
 
 namespace cli {
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "app/address_box.h"
-#include "app/item_list.h"
+#include "app/list/item_list.h"
 #include "app/operation_log.h"
 #include "collect/collect_context.h"
 #include "collect/item_page.h"

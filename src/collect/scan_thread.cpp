@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "app/address_box.h"
-#include "app/item_list.h"
+#include "app/list/item_list.h"
 #include "app/operation_log.h"
 #include "collect/collect_context.h"
 #include "collect/messages.h"

@@ -5,8 +5,8 @@
 #include <string>
 #include <utility>
 
-#include "app/item_list.h"
-#include "app/item_list_row.h"
+#include "app/list/item_list.h"
+#include "app/list/item_list_row.h"
 #include "app/operation_log.h"
 #include "common/ui_thread.h"
 #include "convert/description_images.h"

@@ -3,8 +3,8 @@
 #include <functional>
 #include <string>
 
-#include "app/credential_list.h"
-#include "app/settings.h"
+#include "app/settings/credential_list.h"
+#include "app/settings/settings.h"
 #include "convert/item_failure.h"
 #include "net/item_api_client.h"
 

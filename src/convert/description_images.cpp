@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "app/operation_log.h"
-#include "app/settings.h"
+#include "app/settings/settings.h"
 #include "common/encoding.h"
 #include "common/gbk_text.h"
 #include "convert/desc_image_fetch.h"

@@ -1,8 +1,8 @@
 #include "convert/live_options.h"
 
-#include "app/option_controls.h"
-#include "app/settings_controls.h"
-#include "app/text_control.h"
+#include "app/ports/option_controls.h"
+#include "app/ports/settings_controls.h"
+#include "app/ports/text_control.h"
 #include "common/ui_thread.h"
 
 namespace convert {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/settings_controls.h"
+#include "app/ports/settings_controls.h"
 
 namespace common {
 class UiThread;

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/settings.h"
+#include "app/settings/settings.h"
 #include "convert/stamp_sequence.h"
 
 namespace parse {

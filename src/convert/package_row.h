@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/settings.h"
+#include "app/settings/settings.h"
 #include "convert/item_record.h"
 
 namespace convert {

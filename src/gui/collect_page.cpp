@@ -13,7 +13,7 @@
 #include <QVBoxLayout>
 
 #include "app/collection_mode.h"
-#include "app/output_path.h"
+#include "app/settings/output_path.h"
 #include "gui/design_name.h"
 #include "gui/gbk_qstring.h"
 

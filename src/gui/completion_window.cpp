@@ -5,7 +5,7 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "app/shell.h"
+#include "app/ports/shell.h"
 #include "common/encoding.h"
 #include "gui/design_name.h"
 #include "gui/gbk_qstring.h"

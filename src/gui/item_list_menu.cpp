@@ -5,10 +5,10 @@
 #include <QGuiApplication>
 #include <QMenu>
 
-#include "app/item_list.h"
-#include "app/item_list_row.h"
-#include "app/shell.h"
-#include "app/spreadsheet_view.h"
+#include "app/list/item_list.h"
+#include "app/list/item_list_row.h"
+#include "app/list/spreadsheet_view.h"
+#include "app/ports/shell.h"
 #include "gui/design_name.h"
 #include "gui/gbk_qstring.h"
 

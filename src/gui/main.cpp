@@ -4,7 +4,7 @@
 #include <QApplication>
 #include <QStandardPaths>
 
-#include "app/data_directory.h"
+#include "app/settings/data_directory.h"
 #include "gui/desktop.h"
 #include "gui/qt_prompts.h"
 #include "gui/qt_shell.h"

@@ -18,9 +18,9 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "app/list_file_actions.h"
-#include "app/output_path.h"
-#include "app/shell.h"
+#include "app/list/list_file_actions.h"
+#include "app/ports/shell.h"
+#include "app/settings/output_path.h"
 #include "collect/collect.h"
 #include "collect/collect_context.h"
 #include "gui/address_box_events.h"

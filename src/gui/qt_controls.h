@@ -3,10 +3,10 @@
 #include <string>
 #include <string_view>
 
-#include "app/log_control.h"
-#include "app/main_window_controls.h"
-#include "app/settings_controls.h"
-#include "app/text_control.h"
+#include "app/ports/log_control.h"
+#include "app/ports/main_window_controls.h"
+#include "app/ports/settings_controls.h"
+#include "app/ports/text_control.h"
 #include "gui/qt_item_list_control.h"
 #include "gui/qt_option_controls.h"
 

@@ -8,7 +8,7 @@
 #include <QTreeWidgetItem>
 #include <QVariant>
 
-#include "app/item_list_row.h"
+#include "app/list/item_list_row.h"
 #include "gui/gbk_qstring.h"
 
 namespace gui {

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/item_list_control.h"
+#include "app/ports/item_list_control.h"
 
 class QTreeWidget;
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/option_controls.h"
+#include "app/ports/option_controls.h"
 
 namespace gui {
 

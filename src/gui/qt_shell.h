@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <string_view>
 
-#include "app/shell.h"
+#include "app/ports/shell.h"
 
 namespace gui {
 

@@ -4,7 +4,7 @@
 
 #include <QWidget>
 
-#include "app/option_controls.h"
+#include "app/ports/option_controls.h"
 
 class QCheckBox;
 class QComboBox;

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <string>
 
-#include "app/output_path.h"
+#include "app/settings/output_path.h"
 
 namespace run {
 

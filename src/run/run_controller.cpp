@@ -5,12 +5,12 @@
 #include <system_error>
 #include <utility>
 
-#include "app/item_list_control.h"
-#include "app/item_list_row.h"
-#include "app/main_window_controls.h"
-#include "app/prompts.h"
-#include "app/settings_controls.h"
-#include "app/text_control.h"
+#include "app/list/item_list_row.h"
+#include "app/ports/item_list_control.h"
+#include "app/ports/main_window_controls.h"
+#include "app/ports/prompts.h"
+#include "app/ports/settings_controls.h"
+#include "app/ports/text_control.h"
 #include "common/encoding.h"
 #include "common/gbk_text.h"
 #include "common/ui_thread.h"

@@ -9,14 +9,14 @@
 #include <thread>
 #include <vector>
 
-#include "app/credential_list.h"
-#include "app/endpoints.h"
-#include "app/item_list.h"
-#include "app/main_window_controls.h"
+#include "app/list/item_list.h"
 #include "app/operation_log.h"
-#include "app/output_path.h"
-#include "app/settings.h"
-#include "app/settings_controls.h"
+#include "app/ports/main_window_controls.h"
+#include "app/ports/settings_controls.h"
+#include "app/settings/credential_list.h"
+#include "app/settings/endpoints.h"
+#include "app/settings/output_path.h"
+#include "app/settings/settings.h"
 #include "convert/convert_item.h"
 #include "convert/live_options.h"
 #include "run/completion.h"

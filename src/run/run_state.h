@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/output_path.h"
+#include "app/settings/output_path.h"
 #include "common/worker_count.h"
 #include "convert/package_rows.h"
 #include "convert/run_gate.h"

@@ -1,8 +1,8 @@
-#include "app/endpoints.h"
+#include "app/settings/endpoints.h"
 
 #include <gtest/gtest.h>
 
-#include "app/ini_file.h"
+#include "app/settings/ini_file.h"
 #include "temp_folder.h"
 
 namespace app {

@@ -1,4 +1,4 @@
-#include "app/headless_controls.h"
+#include "app/ports/headless_controls.h"
 
 #include <memory>
 

@@ -1,4 +1,4 @@
-#include "app/item_list.h"
+#include "app/list/item_list.h"
 
 #include <ostream>
 #include <string>

@@ -1,4 +1,4 @@
-#include "app/list_file_actions.h"
+#include "app/list/list_file_actions.h"
 
 #include <filesystem>
 #include <optional>
@@ -7,8 +7,8 @@
 
 #include <gmock/gmock.h>
 
-#include "app/headless_prompts.h"
-#include "app/item_list_snapshot.h"
+#include "app/list/item_list_snapshot.h"
+#include "app/ports/headless_prompts.h"
 #include "common/encoding.h"
 #include "temp_folder.h"
 #include "window_fixture.h"

@@ -1,4 +1,4 @@
-#include "app/list_file_lines.h"
+#include "app/list/list_file_lines.h"
 
 #include <optional>
 #include <random>
@@ -7,7 +7,7 @@
 
 #include <gmock/gmock.h>
 
-#include "app/list_file.h"
+#include "app/list/list_file.h"
 
 namespace app {
 namespace {

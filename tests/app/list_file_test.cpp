@@ -1,4 +1,4 @@
-#include "app/list_file.h"
+#include "app/list/list_file.h"
 
 #include <cstddef>
 #include <fstream>

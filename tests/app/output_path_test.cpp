@@ -1,4 +1,4 @@
-#include "app/output_path.h"
+#include "app/settings/output_path.h"
 
 #include <ostream>
 

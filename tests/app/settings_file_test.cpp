@@ -1,11 +1,11 @@
-#include "app/settings_file.h"
+#include "app/settings/settings_file.h"
 
 #include <filesystem>
 #include <ostream>
 
 #include <gmock/gmock.h>
 
-#include "app/prompts.h"
+#include "app/ports/prompts.h"
 #include "common/encoding.h"
 #include "settings_fixture.h"
 #include "window_fixture.h"  // CaseName

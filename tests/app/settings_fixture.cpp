@@ -2,7 +2,7 @@
 
 #include <ostream>
 
-#include "app/text_control.h"
+#include "app/ports/text_control.h"
 
 namespace app {
 namespace {

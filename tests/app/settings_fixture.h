@@ -5,10 +5,10 @@
 
 #include <gtest/gtest.h>
 
-#include "app/data_directory.h"
-#include "app/headless_controls.h"
-#include "app/headless_prompts.h"
-#include "app/option_controls.h"
+#include "app/ports/headless_controls.h"
+#include "app/ports/headless_prompts.h"
+#include "app/ports/option_controls.h"
+#include "app/settings/data_directory.h"
 #include "common/headless_ui_thread.h"
 #include "temp_folder.h"
 

@@ -1,4 +1,4 @@
-#include "app/spreadsheet_view.h"
+#include "app/list/spreadsheet_view.h"
 
 #include <array>
 #include <cstdio>
@@ -10,8 +10,8 @@
 #include <gmock/gmock.h>
 #include <pugixml.hpp>
 
-#include "app/headless_prompts.h"
-#include "app/headless_shell.h"
+#include "app/ports/headless_prompts.h"
+#include "app/ports/headless_shell.h"
 #include "common/encoding.h"
 #include "temp_folder.h"
 #include "window_fixture.h"

@@ -5,11 +5,11 @@
 #include <gtest/gtest.h>
 
 #include "app/address_box.h"
-#include "app/headless_controls.h"
-#include "app/item_list.h"
-#include "app/log_control.h"
+#include "app/list/item_list.h"
 #include "app/operation_log.h"
-#include "app/text_control.h"
+#include "app/ports/headless_controls.h"
+#include "app/ports/log_control.h"
+#include "app/ports/text_control.h"
 #include "common/headless_ui_thread.h"
 
 namespace app {

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/item_list_control.h"
+#include "app/ports/item_list_control.h"
 #include "common/encoding.h"
 #include "window_fixture.h"
 

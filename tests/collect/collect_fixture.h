@@ -12,10 +12,10 @@
 
 #include "app/address_box.h"
 #include "app/collection_mode.h"
-#include "app/headless_controls.h"
-#include "app/item_list.h"
-#include "app/item_list_row.h"
+#include "app/list/item_list.h"
+#include "app/list/item_list_row.h"
 #include "app/operation_log.h"
+#include "app/ports/headless_controls.h"
 #include "collect/collect_context.h"
 #include "collect/scan_job.h"
 #include "collect/scanner.h"

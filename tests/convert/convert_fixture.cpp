@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "app/text_control.h"
+#include "app/ports/text_control.h"
 #include "common/clock.h"
 #include "common/encoding.h"
 

@@ -5,9 +5,9 @@
 
 #include <gtest/gtest.h>
 
-#include "app/headless_controls.h"
 #include "app/operation_log.h"
-#include "app/option_controls.h"
+#include "app/ports/headless_controls.h"
+#include "app/ports/option_controls.h"
 #include "common/headless_ui_thread.h"
 #include "convert/live_options.h"
 #include "parse/xml_document.h"

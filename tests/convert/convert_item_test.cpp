@@ -13,10 +13,10 @@
 
 #include <gtest/gtest.h>
 
-#include "app/headless_controls.h"
-#include "app/headless_item_list_control.h"
-#include "app/item_list.h"
-#include "app/option_controls.h"
+#include "app/list/item_list.h"
+#include "app/ports/headless_controls.h"
+#include "app/ports/headless_item_list_control.h"
+#include "app/ports/option_controls.h"
 #include "common/encoding.h"
 #include "common/gbk_text.h"
 #include "convert/package_rows.h"

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/settings.h"
+#include "app/settings/settings.h"
 #include "common/digest.h"
 #include "common/encoding.h"
 #include "common/gbk_text.h"

@@ -8,9 +8,9 @@
 
 #include <gmock/gmock.h>
 
-#include "app/item_list_row.h"
-#include "app/list_file.h"
-#include "app/list_file_lock.h"
+#include "app/list/item_list_row.h"
+#include "app/list/list_file.h"
+#include "app/list/list_file_lock.h"
 #include "cli_runner.h"
 #include "common/encoding.h"
 #include "market/item_pages.h"

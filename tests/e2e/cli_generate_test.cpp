@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include "app/item_list_row.h"
-#include "app/list_file.h"
+#include "app/list/item_list_row.h"
+#include "app/list/list_file.h"
 #include "cli_runner.h"
 #include "common/encoding.h"
 #include "convert/package_columns.h"

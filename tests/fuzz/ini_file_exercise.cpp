@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/ini_text.h"
+#include "app/settings/ini_text.h"
 #include "common/gbk_text.h"
 
 namespace app {

@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/list_file.h"
+#include "app/list/list_file.h"
 #include "common/gbk_text.h"
 
 namespace app {

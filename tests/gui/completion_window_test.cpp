@@ -7,7 +7,7 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "app/headless_shell.h"
+#include "app/ports/headless_shell.h"
 #include "common/encoding.h"
 
 using namespace common::literals;

@@ -17,10 +17,10 @@
 #include <QTest>
 
 #include "answer_next.h"
-#include "app/credential_list.h"
-#include "app/data_directory.h"
-#include "app/headless_prompts.h"
-#include "app/headless_shell.h"
+#include "app/ports/headless_prompts.h"
+#include "app/ports/headless_shell.h"
+#include "app/settings/credential_list.h"
+#include "app/settings/data_directory.h"
 #include "common/encoding.h"
 #include "gui/main_window.h"
 #include "temp_folder.h"

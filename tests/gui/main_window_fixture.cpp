@@ -3,7 +3,7 @@
 #include <QAbstractButton>
 #include <QTest>
 
-#include "app/data_directory.h"
+#include "app/settings/data_directory.h"
 
 namespace gui {
 

@@ -11,8 +11,8 @@
 #include <QString>
 #include <QWidget>
 
-#include "app/headless_prompts.h"
-#include "app/headless_shell.h"
+#include "app/ports/headless_prompts.h"
+#include "app/ports/headless_shell.h"
 #include "gui/main_window.h"
 #include "temp_folder.h"
 

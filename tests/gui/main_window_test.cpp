@@ -24,8 +24,8 @@
 #include <QTreeWidget>
 
 #include "answer_next.h"
-#include "app/list_file.h"
-#include "app/spreadsheet_view.h"
+#include "app/list/list_file.h"
+#include "app/list/spreadsheet_view.h"
 #include "common/encoding.h"
 #include "main_window_fixture.h"
 

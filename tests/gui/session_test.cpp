@@ -16,9 +16,9 @@
 #include <QUrl>
 #include <QWebEngineView>
 
-#include "app/data_directory.h"
-#include "app/headless_prompts.h"
-#include "app/headless_shell.h"
+#include "app/ports/headless_prompts.h"
+#include "app/ports/headless_shell.h"
+#include "app/settings/data_directory.h"
 #include "common/encoding.h"
 #include "convert/package_columns.h"
 #include "gui/desktop.h"

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/output_path.h"
+#include "app/settings/output_path.h"
 #include "common/clock.h"
 #include "common/encoding.h"
 #include "common/gbk_text.h"

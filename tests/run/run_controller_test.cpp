@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include "app/option_controls.h"
-#include "app/output_path.h"
+#include "app/ports/option_controls.h"
+#include "app/settings/output_path.h"
 #include "common/clock.h"
 #include "common/encoding.h"
 #include "common/gbk_text.h"

@@ -5,8 +5,8 @@
 #include <memory>
 #include <utility>
 
-#include "app/credential_list.h"
-#include "app/endpoints.h"
+#include "app/settings/credential_list.h"
+#include "app/settings/endpoints.h"
 #include "common/clock.h"
 #include "common/encoding.h"
 #include "common/gbk_text.h"

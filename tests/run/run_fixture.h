@@ -13,13 +13,13 @@
 
 #include <gtest/gtest.h>
 
-#include "app/credential_list.h"
-#include "app/headless_controls.h"
-#include "app/headless_item_list_control.h"
-#include "app/headless_prompts.h"
-#include "app/log_control.h"
-#include "app/main_window_controls.h"
-#include "app/settings.h"
+#include "app/ports/headless_controls.h"
+#include "app/ports/headless_item_list_control.h"
+#include "app/ports/headless_prompts.h"
+#include "app/ports/log_control.h"
+#include "app/ports/main_window_controls.h"
+#include "app/settings/credential_list.h"
+#include "app/settings/settings.h"
 #include "common/headless_ui_thread.h"
 #include "market/item_catalog.h"
 #include "market/server.h"

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/option_controls.h"
+#include "app/ports/option_controls.h"
 #include "common/clock.h"
 #include "common/encoding.h"
 #include "common/gbk_text.h"

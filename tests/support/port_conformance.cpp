@@ -6,10 +6,10 @@
 
 #include <gmock/gmock.h>
 
-#include "app/item_list_control.h"
-#include "app/item_list_row.h"
-#include "app/log_control.h"
-#include "app/text_control.h"
+#include "app/list/item_list_row.h"
+#include "app/ports/item_list_control.h"
+#include "app/ports/log_control.h"
+#include "app/ports/text_control.h"
 #include "common/encoding.h"
 
 using namespace common::literals;

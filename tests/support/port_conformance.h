@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/main_window_controls.h"
+#include "app/ports/main_window_controls.h"
 
 // The contract every adapter of the main window's ports keeps. An adapter's
 // test binary links itempack_test_ports and instantiates the suite:

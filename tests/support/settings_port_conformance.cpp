@@ -6,9 +6,9 @@
 #include <utility>
 #include <vector>
 
-#include "app/option_controls.h"
-#include "app/output_path.h"
-#include "app/text_control.h"
+#include "app/ports/option_controls.h"
+#include "app/ports/text_control.h"
+#include "app/settings/output_path.h"
 #include "common/encoding.h"
 
 using namespace common::literals;

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/settings_controls.h"
+#include "app/ports/settings_controls.h"
 
 // The contract every adapter of the settings controls keeps, the sibling of
 // PortConformanceTest. An adapter's test binary links itempack_test_ports and

@@ -4,8 +4,8 @@
 #include <string_view>
 #include <vector>
 
-#include "app/item_list_control.h"
-#include "app/item_list_row.h"
+#include "app/list/item_list_row.h"
+#include "app/ports/item_list_control.h"
 
 namespace app {
 

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/item_list_row.h"
+#include "app/list/item_list_row.h"
 
 namespace app {
 

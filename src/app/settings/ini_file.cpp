@@ -1,10 +1,10 @@
-#include "app/ini_file.h"
+#include "app/settings/ini_file.h"
 
 #include <optional>
 #include <system_error>
 #include <utility>
 
-#include "app/ini_text.h"
+#include "app/settings/ini_text.h"
 #include "app/whole_file.h"
 #include "common/save_file.h"
 

@@ -1,13 +1,13 @@
-#include "app/list_file_actions.h"
+#include "app/list/list_file_actions.h"
 
 #include <fstream>
 #include <string>
 
-#include "app/item_list.h"
-#include "app/item_list_snapshot.h"
-#include "app/list_file.h"
+#include "app/list/item_list.h"
+#include "app/list/item_list_snapshot.h"
+#include "app/list/list_file.h"
 #include "app/messages.h"
-#include "app/prompts.h"
+#include "app/ports/prompts.h"
 #include "common/encoding.h"
 #include "common/save_file.h"
 #include "common/ui_thread.h"

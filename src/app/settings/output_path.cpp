@@ -1,10 +1,10 @@
-#include "app/output_path.h"
+#include "app/settings/output_path.h"
 
 #include <algorithm>
 #include <string_view>
 
-#include "app/prompts.h"
-#include "app/text_control.h"
+#include "app/ports/prompts.h"
+#include "app/ports/text_control.h"
 #include "common/encoding.h"
 #include "common/gbk_text.h"
 #include "common/ui_thread.h"

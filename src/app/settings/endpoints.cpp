@@ -1,6 +1,6 @@
-#include "app/endpoints.h"
+#include "app/settings/endpoints.h"
 
-#include "app/ini_file.h"
+#include "app/settings/ini_file.h"
 
 namespace app {
 

@@ -3,12 +3,12 @@
 #include <string>
 #include <string_view>
 
-#include "app/headless_item_list_control.h"
-#include "app/headless_option_controls.h"
-#include "app/log_control.h"
-#include "app/main_window_controls.h"
-#include "app/settings_controls.h"
-#include "app/text_control.h"
+#include "app/ports/headless_item_list_control.h"
+#include "app/ports/headless_option_controls.h"
+#include "app/ports/log_control.h"
+#include "app/ports/main_window_controls.h"
+#include "app/ports/settings_controls.h"
+#include "app/ports/text_control.h"
 
 // The window's controls as plain data, for the command line and the tests.
 // Like any window, touch them only on the window thread.

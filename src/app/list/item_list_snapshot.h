@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "app/item_list_row.h"
+#include "app/list/item_list_row.h"
 
 namespace common {
 class UiThread;

@@ -1,8 +1,8 @@
-#include "app/item_list_snapshot.h"
+#include "app/list/item_list_snapshot.h"
 
 #include <cstddef>
 
-#include "app/item_list.h"
+#include "app/list/item_list.h"
 #include "common/ui_thread.h"
 
 namespace app {

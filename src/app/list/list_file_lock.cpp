@@ -1,4 +1,4 @@
-#include "app/list_file_lock.h"
+#include "app/list/list_file_lock.h"
 
 #include <algorithm>
 #include <cerrno>

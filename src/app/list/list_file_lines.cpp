@@ -1,6 +1,6 @@
-#include "app/list_file_lines.h"
+#include "app/list/list_file_lines.h"
 
-#include "app/list_file.h"
+#include "app/list/list_file.h"
 
 namespace app {
 namespace {

@@ -3,7 +3,7 @@
 #include <array>
 #include <string>
 
-#include "app/option_controls.h"
+#include "app/ports/option_controls.h"
 
 namespace app {
 

@@ -1,4 +1,4 @@
-#include "app/ini_text.h"
+#include "app/settings/ini_text.h"
 
 #include "common/gbk_text.h"
 

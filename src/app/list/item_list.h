@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/item_list_row.h"
+#include "app/list/item_list_row.h"
 
 namespace common {
 class UiThread;

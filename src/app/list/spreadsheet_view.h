@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "app/item_list_row.h"
+#include "app/list/item_list_row.h"
 
 namespace common {
 class UiThread;

@@ -1,4 +1,4 @@
-#include "app/spreadsheet_view.h"
+#include "app/list/spreadsheet_view.h"
 
 #include <array>
 #include <cstddef>
@@ -7,11 +7,11 @@
 
 #include <xlsxwriter.h>
 
-#include "app/item_list.h"
-#include "app/item_list_snapshot.h"
+#include "app/list/item_list.h"
+#include "app/list/item_list_snapshot.h"
 #include "app/messages.h"
-#include "app/prompts.h"
-#include "app/shell.h"
+#include "app/ports/prompts.h"
+#include "app/ports/shell.h"
 #include "common/encoding.h"
 #include "common/ui_thread.h"
 

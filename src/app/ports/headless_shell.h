@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/shell.h"
+#include "app/ports/shell.h"
 
 namespace app {
 

@@ -1,4 +1,4 @@
-#include "app/headless_item_list_control.h"
+#include "app/ports/headless_item_list_control.h"
 
 #include <cstddef>
 

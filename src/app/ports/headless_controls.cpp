@@ -1,7 +1,7 @@
-#include "app/headless_controls.h"
+#include "app/ports/headless_controls.h"
 
 #include "app/collection_mode.h"
-#include "app/output_path.h"
+#include "app/settings/output_path.h"
 
 namespace app {
 

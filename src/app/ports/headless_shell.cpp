@@ -1,4 +1,4 @@
-#include "app/headless_shell.h"
+#include "app/ports/headless_shell.h"
 
 namespace app {
 

@@ -1,4 +1,4 @@
-#include "app/data_directory.h"
+#include "app/settings/data_directory.h"
 
 #include <cstdlib>
 #include <system_error>

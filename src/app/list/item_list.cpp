@@ -1,11 +1,11 @@
-#include "app/item_list.h"
+#include "app/list/item_list.h"
 
 #include <cstddef>
 #include <string>
 #include <unordered_map>
 
-#include "app/item_list_control.h"
-#include "app/text_control.h"
+#include "app/ports/item_list_control.h"
+#include "app/ports/text_control.h"
 #include "common/gbk_text.h"
 #include "common/ui_thread.h"
 

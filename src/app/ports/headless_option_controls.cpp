@@ -1,4 +1,4 @@
-#include "app/headless_option_controls.h"
+#include "app/ports/headless_option_controls.h"
 
 #include <cstddef>
 #include <span>

@@ -1,4 +1,4 @@
-#include "app/headless_prompts.h"
+#include "app/ports/headless_prompts.h"
 
 #include <utility>
 

@@ -1,4 +1,4 @@
-#include "app/settings_file.h"
+#include "app/settings/settings_file.h"
 
 #include <cstddef>
 #include <string>
@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "app/messages.h"
-#include "app/option_controls.h"
-#include "app/prompts.h"
-#include "app/text_control.h"
+#include "app/ports/option_controls.h"
+#include "app/ports/prompts.h"
+#include "app/ports/text_control.h"
 #include "common/encoding.h"
 #include "common/ui_thread.h"
 

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/prompts.h"
+#include "app/ports/prompts.h"
 
 namespace app {
 
