@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <climits>
 #include <csignal>
 #include <pthread.h>
 
+#include <climits>
 #include <openssl/err.h>
 #include <openssl/pem.h>
 #include <openssl/ssl.h>
@@ -83,7 +83,8 @@ std::shared_ptr<const TlsServerContext> TlsServerContext::FromPem(std::string_vi
   if (!certificate_bio || !key_bio) {
     return nullptr;
   }
-  const Certificate certificate(PEM_read_bio_X509(certificate_bio.get(), nullptr, nullptr, nullptr));
+  const Certificate certificate(
+      PEM_read_bio_X509(certificate_bio.get(), nullptr, nullptr, nullptr));
   const Key key(PEM_read_bio_PrivateKey(key_bio.get(), nullptr, nullptr, nullptr));
   SSL_CTX* context = SSL_CTX_new(TLS_server_method());
   if (context == nullptr) {
