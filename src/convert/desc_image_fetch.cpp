@@ -2,10 +2,10 @@
 
 #include "common/digest.h"
 #include "common/gbk_text.h"
+#include "convert/image_address.h"
+#include "convert/image_fetchers.h"
 #include "convert/run_gate.h"
 #include "convert/sniff_image_type.h"
-#include "net/component_fetch.h"
-#include "net/fetch_page.h"
 
 namespace convert {
 namespace {
@@ -19,16 +19,17 @@ bool IsFailedImage(std::string_view bytes) {
          common::ContainsText(common::TextOfBytes(bytes), "404");
 }
 
-DescImageDownload FetchDescImage(std::string_view captured, const RunGate& gate) {
-  const std::string address = "http://" + common::ReplaceAll(captured, "amp;", "");
-  const std::string name_start = common::ShortDigest(captured) + ".";
+DescImageDownload FetchDescImage(std::string_view captured, const RunGate& gate,
+                                 const ImageFetchers& fetchers) {
+  const std::string address = ImageFetchAddress(common::ReplaceAll(captured, "amp;", ""));
+  const std::string name_start = common::ShortDigest(ImageHostAndPath(captured)) + ".";
   DescImageDownload download{.bytes = {}, .name = {}, .failed = true};
   if (!gate.Pass()) return download;
-  download.bytes = net::ComponentFetch(address, {.stop = gate.StopToken()});
+  download.bytes = fetchers.component(address, gate.StopToken());
   download.name = name_start + SniffImageType(download.bytes);
   if (download.name.size() > kLongestFirstTryName) {
     if (!gate.Pass()) return download;
-    download.bytes = net::FetchPage(address, {.stop = gate.StopToken()});
+    download.bytes = fetchers.page(address, gate.StopToken());
     download.name = name_start + SniffImageType(download.bytes);
   }
   download.failed = IsFailedImage(download.bytes);

@@ -6,6 +6,7 @@
 namespace convert {
 
 class RunGate;
+struct ImageFetchers;
 
 // The transparent 1×1 GIF image servers send in place of a missing image.
 inline constexpr std::string_view kPlaceholderGif{
@@ -20,16 +21,19 @@ bool IsFailedImage(std::string_view bytes);
 
 struct DescImageDownload {
   std::string bytes;
-  std::string name;  // ShortDigest of the captured address, ".", the sniffed type
+  // ShortDigest of the captured host and path, ".", the sniffed type: an
+  // image's name is the one of its http form, whatever form it came in.
+  std::string name;
   bool failed = false;
 };
 
-// One attempt at a description image whose address, after "http://", was
-// captured as `captured`. The address fetched has every "amp;" removed; the
-// name is taken of the address as captured. ComponentFetch first; when the
-// type gives a name over 20 characters (no known type, or "tiff"), FetchPage
-// once more, and its bytes count. Passes the gate before each request; a stop
-// ends the attempt as failed.
-DescImageDownload FetchDescImage(std::string_view captured, const RunGate& gate);
+// One attempt at a description image whose address (scheme included) was
+// captured as `captured`. The address fetched is its ImageFetchAddress with
+// every "amp;" removed. The component transfer first; when the type gives a
+// name over 20 characters (no known type, or "tiff"), the page transfer once
+// more, and its bytes count. Passes the gate before each request; a stop ends
+// the attempt as failed.
+DescImageDownload FetchDescImage(std::string_view captured, const RunGate& gate,
+                                 const ImageFetchers& fetchers);
 
 }  // namespace convert

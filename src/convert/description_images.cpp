@@ -9,6 +9,7 @@
 #include "common/encoding.h"
 #include "common/gbk_text.h"
 #include "convert/desc_image_fetch.h"
+#include "convert/image_address.h"
 #include "convert/image_file.h"
 #include "convert/image_job.h"
 #include "convert/image_names.h"
@@ -20,30 +21,36 @@ namespace convert {
 namespace {
 
 struct KindRule {
-  const char* pattern;  // group 1: the address after "http://"
-  bool file_url;        // local files are referenced as file URLs, else as bare paths
+  // Group 1: the address, its scheme as written included: "http://",
+  // "https://" (both in any case, as the search ignores case) or "//".
+  const char* pattern;
+  bool file_url;  // local files are referenced as file URLs, else as bare paths
 };
 
 // By DescImageKind.
 constexpr KindRule kKindRules[] = {
-    {R"re(<IMG .*?src=""http://(.*?)".*?>)re", true},
-    {R"re(\<img\>http://(.*?)\<\/img\>)re", false},
-    {R"re(background=""http://(.*?)"")re", true},
+    {R"re(<IMG .*?src=""((?:https?:)?//.*?)".*?>)re", true},
+    {R"re(\<img\>((?:https?:)?//.*?)\<\/img\>)re", false},
+    {R"re(background=""((?:https?:)?//.*?)"")re", true},
 };
 
-// Every "http://" + captured, compared without regard to case, replaced. An
-// empty capture is no address: cutting out every bare "http://" would break
-// the description's other links and images, so the text stays.
+// Every occurrence of the address as captured, compared without regard to
+// case, replaced. A protocol-relative address also ends every "http:" or
+// "https:" address of its host and path; those are other addresses, replaced
+// when their own match comes, so an occurrence after ":" stays. An address
+// without a host and path is none: cutting out every bare "http://" would
+// break the description's other links and images, so the text stays.
 std::string ReplaceAddress(std::string_view text, std::string_view captured,
                            std::string_view with) {
-  if (captured.empty()) return std::string(text);
-  const std::string address = "http://" + std::string(captured);
+  if (ImageHostAndPath(captured).empty()) return std::string(text);
+  const bool protocol_relative = captured.starts_with("//");
   std::string result;
   std::size_t start = 0;
-  for (std::size_t at = common::FindTextIgnoreCase(text, address); at != common::kNotFound;
-       at = common::FindTextIgnoreCase(text, address, start)) {
+  for (std::size_t at = common::FindTextIgnoreCase(text, captured); at != common::kNotFound;
+       at = common::FindTextIgnoreCase(text, captured, at + captured.size())) {
+    if (protocol_relative && at > 0 && text[at - 1] == ':') continue;
     result.append(text.substr(start, at - start)).append(with);
-    start = at + address.size();
+    start = at + captured.size();
   }
   return result.append(text.substr(start));
 }
@@ -70,16 +77,16 @@ std::string DownloadDescImages(DescImageKind kind, std::string_view text,
     if (!job.gate.Pass()) break;
     const std::string& captured = addresses[static_cast<std::size_t>(k - 1)];
     if (settings.desc_image_mode == app::DescImageMode::kMarketOnly &&
-        !common::ContainsText(captured, "taobao")) {
+        !common::ContainsText(ImageHostAndPath(captured), "taobao")) {
       job.log.AppendLogLine(messages::DescImageSkipped(job.Position(), k, count));
       continue;
     }
     job.log.AppendLogLine(messages::DescImageDownloading(job.Position(), k, count));
-    DescImageDownload download = FetchDescImage(captured, job.gate);
+    DescImageDownload download = FetchDescImage(captured, job.gate, job.fetchers);
     if (download.failed && settings.desc_image_failure == app::ImageFailure::kRetry &&
         job.gate.Pass()) {
       job.log.AppendLogLine(messages::DescImageRetrying(job.Position(), k, count));
-      download = FetchDescImage(captured, job.gate);
+      download = FetchDescImage(captured, job.gate, job.fetchers);
       if (download.failed && !job.gate.StopRequested()) {
         result = ReplaceAddress(result, captured, "");
         if (kind == DescImageKind::kBackground) {

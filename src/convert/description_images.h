@@ -16,6 +16,7 @@ namespace convert {
 struct ImageJob;
 
 // Where description images are referenced, in the order they are downloaded.
+// Each address may also start "https://" or "//" (see image_address.h).
 enum class DescImageKind {
   kImgTag,      // <IMG ... src=""http://..."" ...> in the description
   kMobileImg,   // <img>http://...</img> in the mobile description
@@ -24,9 +25,11 @@ enum class DescImageKind {
 
 // Downloads the images of one kind referenced in `text` (a cleaned description,
 // double quotes doubled) into the item's folder in the image folder, and
-// returns the text with each downloaded image's address, in any case, replaced
-// by its local file: a file URL, or the bare path in the mobile description.
-// settings.desc_image_mode kMarketOnly skips addresses without "taobao"; a failed image
+// returns the text with each downloaded image's address, as captured with its
+// scheme and in any case, replaced by its local file: a file URL, or the bare
+// path in the mobile description. An image has the name of its http form, so
+// one image in two forms is one file. settings.desc_image_mode kMarketOnly
+// skips addresses without "taobao" in their host and path; a failed image
 // is kept, cut out, or tried once more and then cut out, as
 // settings.desc_image_failure says. Uses `pattern` for the search. Passes
 // the job's gate before each image and each request; once stopped, returns the

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "convert/image_fetchers.h"
 #include "convert/messages.h"
 
 namespace app {
@@ -28,6 +29,8 @@ struct ImageJob {
   // Receives why the first of the item's image files could not be written
   // (GBK); left empty while every write succeeds.
   std::string* write_failure = nullptr;
+  // Fetches the images; the net's own transfers unless a test watches them.
+  const ImageFetchers& fetchers = NetImageFetchers();
 
   // The item's place in the run, as its log lines give it.
   messages::ItemPosition Position() const {

@@ -4,13 +4,13 @@
 
 #include "app/operation_log.h"
 #include "common/digest.h"
+#include "convert/image_address.h"
 #include "convert/image_file.h"
 #include "convert/image_job.h"
 #include "convert/image_names.h"
 #include "convert/live_options.h"
 #include "convert/messages.h"
 #include "convert/run_gate.h"
-#include "net/fetch_page.h"
 #include "parse/xml_document.h"
 
 namespace convert {
@@ -47,8 +47,8 @@ std::string DownloadGroup(const parse::XmlDocument& answer, const ImageJob& job,
     job.log.AppendLogLine(messages::ImageDownloading(k, count, group.name));
     const std::string digest = common::Md5Hex(stamps.Next() + job.title + job.num_id);
     picture += entry(digest, k);
-    const std::string bytes =
-        net::FetchPage(ImageText(answer, group, k, "url"), {.stop = job.gate.StopToken()});
+    const std::string bytes = job.fetchers.page(
+        ImageFetchAddress(ImageText(answer, group, k, "url")), job.gate.StopToken());
     if (job.gate.StopRequested()) return picture;
     WriteImageFile(job, JoinPathText(job.image_folder, digest + ".tbi"), bytes);
   }

@@ -15,11 +15,12 @@ class LiveOptions;
 struct ImageJob;
 
 // The item's main images ("item_imgs" of the answer): each fetched with
-// FetchPage and written, whatever came back, to the image folder as a digest
-// of (stamp, title, item ID) with ".tbi". Returns their picture entries in the
-// layout of `package_format` (4 the 4.X layout, else the 5.X one). Logs the
-// start, each image and the end. Passes the job's gate before the start and
-// before each image; once stopped, returns the entries made so far.
+// FetchPage at its ImageFetchAddress and written, whatever came back, to the
+// image folder as a digest of (stamp, title, item ID) with ".tbi", whichever
+// form its address has. Returns their picture entries in the layout of
+// `package_format` (4 the 4.X layout, else the 5.X one). Logs the start, each
+// image and the end. Passes the job's gate before the start and before each
+// image; once stopped, returns the entries made so far.
 std::string DownloadMainImages(const parse::XmlDocument& answer, const ImageJob& job,
                                app::PackageFormat package_format,
                                StampSequence& stamps = ImageNameStamps());

@@ -285,6 +285,206 @@ TEST_F(DescriptionImagesTest, FetchesNamesAndReferencesEachKind) {
   }
 }
 
+// An address in each form; {H} stands for the market's host and port, {REF}
+// for the local reference of `image`.
+struct FormCase {
+  const char* name;
+  DescImageKind kind;
+  const char* text;
+  const char* expected;
+  std::vector<const char*> fetched = {};  // each transfer asked for, with its address
+  std::vector<const char*> lines;
+  const char* image = nullptr;  // the image kept, named after its http form; nullptr: none
+  const char* type = nullptr;
+  app::DescImageMode mode = app::DescImageMode::kAll;
+  app::ImageFailure failure = app::ImageFailure::kRetry;
+};
+
+const FormCase kFormCases[] = {
+    {.name = "img tag: https",
+     .kind = kImgTag,
+     .text = R"(<p><IMG src=""https://{H}/img/test/photo.jpg"" /></p>)",
+     .expected = R"(<p><IMG src=""{REF}"" /></p>)",
+     .fetched = {"component https://{H}/img/test/photo.jpg"},
+     .lines = {"get 1/1"},
+     .image = market::kJpegImagePath,
+     .type = "jpg"},
+    {.name = "img tag: mixed case HTTPS, replaced in any case, in links too",
+     .kind = kImgTag,
+     .text =
+         R"(<IMG src=""HTTPS://{H}/img/test/photo.jpg""><a href=""https://{H}/img/test/photo.jpg"">)",
+     .expected = R"(<IMG src=""{REF}""><a href=""{REF}"">)",
+     .fetched = {"component https://{H}/img/test/photo.jpg"},
+     .lines = {"get 1/1"},
+     .image = market::kJpegImagePath,
+     .type = "jpg"},
+    {.name = "img tag: protocol-relative, over https",
+     .kind = kImgTag,
+     .text = R"(<IMG align=""absmiddle"" src=""//{H}/img/test/photo.png"" width=""750"">)",
+     .expected = R"(<IMG align=""absmiddle"" src=""{REF}"" width=""750"">)",
+     .fetched = {"component https://{H}/img/test/photo.png"},
+     .lines = {"get 1/1"},
+     .image = market::kPngImagePath,
+     .type = "png"},
+    {.name = "img tag: one image in two forms is one file",
+     .kind = kImgTag,
+     .text = R"(<IMG src=""http://{H}/img/test/photo.gif""><IMG src=""//{H}/img/test/photo.gif"">)",
+     .expected = R"(<IMG src=""{REF}""><IMG src=""{REF}"">)",
+     .fetched = {"component http://{H}/img/test/photo.gif",
+                 "component https://{H}/img/test/photo.gif"},
+     .lines = {"get 1/2", "get 2/2"},
+     .image = market::kGifImagePath,
+     .type = "gif"},
+    {.name = "img tag: a protocol-relative address leaves the http one of its image whole",
+     .kind = kImgTag,
+     .text = R"(<IMG src=""//{H}/img/test/photo.gif""><a href=""http://{H}/img/test/photo.gif"">)",
+     .expected = R"(<IMG src=""{REF}""><a href=""http://{H}/img/test/photo.gif"">)",
+     .fetched = {"component https://{H}/img/test/photo.gif"},
+     .lines = {"get 1/1"},
+     .image = market::kGifImagePath,
+     .type = "gif"},
+    {.name = "img tag: a TIFF fetched again with FetchPage, over https too",
+     .kind = kImgTag,
+     .text = R"(<IMG src=""//{H}/img/test/photo.tif"">)",
+     .expected = R"(<IMG src=""{REF}"">)",
+     .fetched = {"component https://{H}/img/test/photo.tif", "page https://{H}/img/test/photo.tif"},
+     .lines = {"get 1/1"},
+     .image = market::kTiffImagePath,
+     .type = "tiff"},
+    {.name = "img tag: amp; goes from the https address fetched only",
+     .kind = kImgTag,
+     .text = R"(<IMG src=""https://{H}/img/test/photo.jpg?a=1&amp;b=2"">)",
+     .expected = R"(<IMG src=""{REF}"">)",
+     .fetched = {"component https://{H}/img/test/photo.jpg?a=1&b=2"},
+     .lines = {"get 1/1"},
+     .image = "/img/test/photo.jpg?a=1&amp;b=2",
+     .type = "jpg"},
+    {.name = "img tag: failure 2 cuts out an HTTPS address whole",
+     .kind = kImgTag,
+     .text = R"(<p><IMG src=""HTTPS://{H}/img/test/gone.jpg"" /></p>)",
+     .expected = R"(<p><IMG src="""" /></p>)",
+     .fetched = {"component https://{H}/img/test/gone.jpg"},
+     .lines = {"get 1/1", "del 1/1"},
+     .failure = app::ImageFailure::kDelete},
+    {.name = "img tag: a scheme without host and path cuts out no other address",
+     .kind = kImgTag,
+     .text = R"(<IMG src=""https://""><a href=""https://{H}/img/test/photo.jpg"">x</a>)",
+     .expected = R"(<IMG src=""https://""><a href=""https://{H}/img/test/photo.jpg"">x</a>)",
+     .fetched = {"component https://", "page https://"},
+     .lines = {"get 1/1", "del 1/1"},
+     .failure = app::ImageFailure::kDelete},
+    {.name = "mobile img: https",
+     .kind = kMobileImg,
+     .text = "<wapDesc><img>https://{H}/img/test/photo.png_.webp</img></wapDesc>",
+     .expected = "<wapDesc><img>{REF}</img></wapDesc>",
+     .fetched = {"component https://{H}/img/test/photo.png_.webp"},
+     .lines = {"get 1/1"},
+     .image = "/img/test/photo.png_.webp",
+     .type = "png"},
+    {.name = "mobile img: one image as mixed case HTTPS and protocol-relative",
+     .kind = kMobileImg,
+     .text = "<img>HTTPS://{H}/img/test/photo.jpg</img><img>//{H}/img/test/photo.jpg</img>",
+     .expected = "<img>{REF}</img><img>{REF}</img>",
+     .fetched = {"component https://{H}/img/test/photo.jpg",
+                 "component https://{H}/img/test/photo.jpg"},
+     .lines = {"get 1/2", "get 2/2"},
+     .image = market::kJpegImagePath,
+     .type = "jpg"},
+    {.name = "mobile img: failure 3 cuts out a protocol-relative placeholder whole",
+     .kind = kMobileImg,
+     .text = "<img>//{H}/img/test/gone.jpg</img>",
+     .expected = "<img></img>",
+     .fetched = {"component https://{H}/img/test/gone.jpg",
+                 "component https://{H}/img/test/gone.jpg"},
+     .lines = {"get 1/1", "retry 1/1"}},
+    {.name = "background: https",
+     .kind = kBackground,
+     .text = R"(<table background=""https://{H}/img/test/photo.gif""><tr><td>x</td></tr></table>)",
+     .expected = R"(<table background=""{REF}""><tr><td>x</td></tr></table>)",
+     .fetched = {"component https://{H}/img/test/photo.gif"},
+     .lines = {"get 1/1"},
+     .image = market::kGifImagePath,
+     .type = "gif"},
+    {.name = "background: one image as HTTPS and http",
+     .kind = kBackground,
+     .text =
+         R"(<td background=""HTTPS://{H}/img/test/photo.bmp""><td background=""http://{H}/img/test/photo.bmp"">)",
+     .expected = R"(<td background=""{REF}""><td background=""{REF}"">)",
+     .fetched = {"component https://{H}/img/test/photo.bmp",
+                 "component http://{H}/img/test/photo.bmp"},
+     .lines = {"get 1/2", "get 2/2"},
+     .image = market::kBmpImagePath,
+     .type = "bmp"},
+    {.name = "background: protocol-relative, failure 3 logs the failed retry and cuts it whole",
+     .kind = kBackground,
+     .text = R"(<table background=""//{H}/img/test/error.jpg"">)",
+     .expected = R"(<table background="""">)",
+     .fetched = {"component https://{H}/img/test/error.jpg", "page https://{H}/img/test/error.jpg",
+                 "component https://{H}/img/test/error.jpg", "page https://{H}/img/test/error.jpg"},
+     .lines = {"get 1/1", "retry 1/1", "fail 1/1"}},
+    {.name = "mode 2 skips an https address without taobao",
+     .kind = kImgTag,
+     .text = R"(<IMG src=""https://{H}/img/test/photo.jpg"">)",
+     .expected = R"(<IMG src=""https://{H}/img/test/photo.jpg"">)",
+     .lines = {"skip 1/1"},
+     .mode = app::DescImageMode::kMarketOnly},
+    {.name = "mode 2 skips a protocol-relative address without taobao",
+     .kind = kBackground,
+     .text = R"(<td background=""//{H}/img/test/photo.jpg"">)",
+     .expected = R"(<td background=""//{H}/img/test/photo.jpg"">)",
+     .lines = {"skip 1/1"},
+     .mode = app::DescImageMode::kMarketOnly},
+    {.name = "mode 2 fetches a protocol-relative address with taobao",
+     .kind = kImgTag,
+     .text = R"(<IMG src=""//{H}/img/test/photo.jpg?from=taobao"">)",
+     .expected = R"(<IMG src=""{REF}"">)",
+     .fetched = {"component https://{H}/img/test/photo.jpg?from=taobao"},
+     .lines = {"get 1/1"},
+     .image = "/img/test/photo.jpg?from=taobao",
+     .type = "jpg",
+     .mode = app::DescImageMode::kMarketOnly},
+    {.name = "mode 2 fetches an HTTPS address with taobao",
+     .kind = kMobileImg,
+     .text = "<img>HTTPS://{H}/img/test/photo.jpg?from=taobao</img>",
+     .expected = "<img>{REF}</img>",
+     .fetched = {"component https://{H}/img/test/photo.jpg?from=taobao"},
+     .lines = {"get 1/1"},
+     .image = "/img/test/photo.jpg?from=taobao",
+     .type = "jpg",
+     .mode = app::DescImageMode::kMarketOnly},
+};
+
+TEST_F(DescriptionImagesTest, FetchesEachAddressFormAndNamesItAsItsHttpForm) {
+  const std::string host = Captured("");
+  int row = 0;
+  for (const FormCase& c : kFormCases) {
+    SCOPED_TRACE(c.name);
+    const std::string image_folder = NewImageFolder("form" + std::to_string(++row));
+    const ImageJob job = WatchedJob(image_folder, Utf8ToGbk(kTitle));
+    const std::string item_folder = image_folder + "/" + Utf8ToGbk(kFolder) + "/";
+    const std::string file_name =
+        c.image ? common::ShortDigest(Captured(c.image)) + "." + c.type : "";
+    const std::string reference =
+        c.kind == kMobileImg ? item_folder + file_name : "file://" + item_folder + file_name;
+    const app::Settings settings{.desc_image_mode = c.mode, .desc_image_failure = c.failure};
+    const auto fill = [&](const char* text) {
+      return common::ReplaceAll(common::ReplaceAll(text, "{H}", host), "{REF}", reference);
+    };
+    TakeFetched();
+    const std::string log_before = LogText();
+    parse::RegexObject pattern;
+
+    EXPECT_EQ(DownloadDescImages(c.kind, fill(c.text), settings, pattern, job), fill(c.expected));
+
+    std::vector<std::string> fetched;
+    for (const char* transfer : c.fetched) fetched.push_back(fill(transfer));
+    EXPECT_EQ(TakeFetched(), fetched);
+    EXPECT_EQ(LogText().substr(log_before.size()), LogLines(c.lines));
+    const auto files = FilesOf(common::PathFromText(item_folder));
+    EXPECT_EQ(files, c.image ? std::vector<std::string>{file_name} : std::vector<std::string>{});
+  }
+}
+
 TEST_F(DescriptionImagesTest, RunsTheThreeKindsInOrderOnlyWhenAsked) {
   const std::string jpeg = Captured(market::kJpegImagePath);
   const std::string png = Captured(market::kPngImagePath);

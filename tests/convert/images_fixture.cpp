@@ -23,6 +23,24 @@ void ImagesTest::SetUp() {
     return response;
   });
   ASSERT_TRUE(market_.Start());
+  const auto watch = [this](const char* transfer, auto fetch) {
+    return [this, transfer, fetch](std::string_view address, std::stop_token stop) {
+      {
+        const std::lock_guard lock(fetched_mutex_);
+        fetched_.push_back(transfer + std::string(address));
+      }
+      // Any other start is the code's fault, seen in the addresses; it never
+      // gets as far as a request.
+      constexpr std::string_view kHttps = "https://", kHttp = "http://";
+      const std::size_t scheme = address.starts_with(kHttps)  ? kHttps.size()
+                                 : address.starts_with(kHttp) ? kHttp.size()
+                                                              : 0;
+      if (scheme == 0) return std::string();
+      return fetch(std::string(kHttp).append(address.substr(scheme)), stop);
+    };
+  };
+  watching_fetchers_ = {.page = watch("page ", NetImageFetchers().page),
+                        .component = watch("component ", NetImageFetchers().component)};
 }
 
 std::string ImagesTest::Captured(std::string_view path) const {
@@ -42,6 +60,15 @@ ImageJob ImagesTest::Job(std::string image_folder, std::string title) {
 }
 
 ImageJob ImagesTest::Job(std::string image_folder, std::string title, const RunGate& gate) {
+  return JobThrough(std::move(image_folder), std::move(title), gate, NetImageFetchers());
+}
+
+ImageJob ImagesTest::WatchedJob(std::string image_folder, std::string title) {
+  return JobThrough(std::move(image_folder), std::move(title), gate_, watching_fetchers_);
+}
+
+ImageJob ImagesTest::JobThrough(std::string image_folder, std::string title, const RunGate& gate,
+                                const ImageFetchers& fetchers) {
   return ImageJob{.log = log_,
                   .gate = gate,
                   .image_folder = std::move(image_folder),
@@ -49,7 +76,14 @@ ImageJob ImagesTest::Job(std::string image_folder, std::string title, const RunG
                   .num_id = "522374163451",
                   .row_number = kRow,
                   .total_items = kTotal,
-                  .worker_number = kWorker};
+                  .worker_number = kWorker,
+                  .write_failure = nullptr,
+                  .fetchers = fetchers};
+}
+
+std::vector<std::string> ImagesTest::TakeFetched() {
+  const std::lock_guard lock(fetched_mutex_);
+  return std::exchange(fetched_, {});
 }
 
 std::vector<market::Request> ImagesTest::TakeRecorded() {

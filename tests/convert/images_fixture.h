@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "convert/image_fetchers.h"
 #include "convert/image_job.h"
 #include "convert/run_gate.h"
 #include "convert/stamp_sequence.h"
@@ -36,6 +37,12 @@ class ImagesTest : public ConvertTest {
   ImageJob Job(std::string image_folder, std::string title);
   ImageJob Job(std::string image_folder, std::string title, const RunGate& gate);
 
+  // A job whose images go through watching_fetchers_.
+  ImageJob WatchedJob(std::string image_folder, std::string title);
+  // The transfers watching_fetchers_ were asked for since the last call, each
+  // as "page " or "component " and the address as handed over.
+  std::vector<std::string> TakeFetched();
+
   std::vector<market::Request> TakeRecorded();
   // Returns once the first request for kHeldImagePath has arrived.
   void WaitForHeldRequest();
@@ -45,10 +52,18 @@ class ImagesTest : public ConvertTest {
   StampSequence stamps_;
   RunGate gate_;
   std::atomic<int> flaky_requests_{0};
+  // Note each address asked for, then fetch its http form from the market: the
+  // image servers' bytes, whichever form the address came in.
+  ImageFetchers watching_fetchers_;
 
  private:
   std::promise<void> held_arrived_;
+  ImageJob JobThrough(std::string image_folder, std::string title, const RunGate& gate,
+                      const ImageFetchers& fetchers);
+
   std::once_flag held_once_;
+  std::mutex fetched_mutex_;
+  std::vector<std::string> fetched_;
 };
 
 inline constexpr int kWorker = 3;

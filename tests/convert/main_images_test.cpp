@@ -112,6 +112,65 @@ TEST_F(MainImagesTest, NamesWritesAndListsImagesInBothLayouts) {
   }
 }
 
+TEST_F(MainImagesTest, FetchesEachAddressFormAndNamesItAsItsHttpForm) {
+  struct Form {
+    const char* name;
+    const char* scheme;  // as the answer writes it
+    const char* path;
+    const char* fetched_scheme;
+  };
+  const Form forms[] = {
+      {"http", "http://", market::kJpegImagePath, "http://"},
+      {"https", "https://", market::kPngImagePath, "https://"},
+      {"mixed case HTTPS", "HTTPS://", market::kGifImagePath, "https://"},
+      {"protocol-relative", "//", market::kBmpImagePath, "https://"},
+  };
+  std::vector<std::string> urls;
+  std::vector<std::string> properties;
+  for (const Form& form : forms) {
+    urls.push_back(form.scheme + Captured(form.path));
+    properties.push_back("1627207:2832" + std::to_string(urls.size()));
+  }
+  const parse::XmlDocument answer =
+      Answer(ImageElements("item_imgs", "item_img", urls) +
+             ImageElements("prop_imgs", "prop_img", urls, properties));
+  CheckRadio(app::OptionRadioButton::kFormat5);
+  const ImageJob job = WatchedJob(NewImageFolder("forms"), kTitle);
+  const std::string log_before = LogText();
+  StampSequence stamps;
+  TakeFetched();
+
+  std::string picture = DownloadMainImages(answer, job, app::PackageFormat::k5X, stamps);
+  picture += DownloadSalesAttributeImages(answer, job, options_, stamps);
+
+  const std::size_t count = std::size(forms);
+  std::string expected;
+  std::vector<std::string> fetched;
+  for (std::size_t k = 0; k < count; ++k) {
+    expected += NameDigest(static_cast<int>(k), job) + ":1:" + std::to_string(k) + ":|;";
+  }
+  for (std::size_t k = 0; k < count; ++k) {
+    expected += NameDigest(static_cast<int>(count + k), job) + ":2:0:" + properties[k] + "|;";
+  }
+  for (int group = 0; group < 2; ++group) {
+    for (const Form& form : forms) {
+      fetched.push_back("page " + (form.fetched_scheme + Captured(form.path)));
+    }
+  }
+  EXPECT_EQ(picture, expected);
+  EXPECT_EQ(TakeFetched(), fetched);
+  EXPECT_EQ(LogText().substr(log_before.size()),
+            GroupLog("宝贝主图数据", 4) + GroupLog("销售属性图片数据", 4));
+  const auto folder = common::PathFromText(job.image_folder);
+  EXPECT_EQ(FileNames(folder).size(), 2 * count);
+  for (std::size_t index = 0; index < 2 * count; ++index) {
+    const Form& form = forms[index % count];
+    SCOPED_TRACE(form.name);
+    EXPECT_EQ(app::ReadFileBytes(folder / (NameDigest(static_cast<int>(index), job) + ".tbi")),
+              net::FetchPage(Url(form.path)));
+  }
+}
+
 TEST_F(MainImagesTest, WritesWhateverCameBackAndListsItAll) {
   const std::vector<std::string> urls = {
       Url(market::kEmptyImagePath), Url(market::kMissingImagePath),

@@ -1,0 +1,45 @@
+// The three forms of an image address: what is fetched, and what names the image.
+#include "convert/image_address.h"
+
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "common/encoding.h"
+
+using namespace common::literals;
+
+namespace convert {
+namespace {
+
+TEST(ImageAddress, FetchesEachFormAndKeepsTheHostAndPathOfItsHttpForm) {
+  struct Case {
+    const char* name;
+    std::string address;
+    std::string fetched;
+    std::string host_and_path;
+  };
+  const std::string path = "img.alicdn.com/bao/uploaded/i1/T1.jpg_.webp?a=1&amp;b=2";
+  const Case cases[] = {
+      {"http as written", "http://" + path, "http://" + path, path},
+      {"an http scheme in capitals", "HTTP://" + path, "http://" + path, path},
+      {"https", "https://" + path, "https://" + path, path},
+      {"an https scheme in mixed case", "HtTpS://" + path, "https://" + path, path},
+      {"protocol-relative: over https", "//" + path, "https://" + path, path},
+      {"host and path keep their case and bytes", "HTTPS://Img.Taobao.COM/描述.jpg"_gbk,
+       "https://Img.Taobao.COM/描述.jpg"_gbk, "Img.Taobao.COM/描述.jpg"_gbk},
+      {"a scheme alone", "https://", "https://", ""},
+      {"another scheme is handed on", "ftp://" + path, "ftp://" + path, ""},
+      {"a path of the page is handed on", "/img/T1.jpg", "/img/T1.jpg", ""},
+      {"a colon before the slashes is no scheme", "://" + path, "://" + path, ""},
+      {"nothing", "", "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(ImageFetchAddress(c.address), c.fetched);
+    EXPECT_EQ(ImageHostAndPath(c.address), c.host_and_path);
+  }
+}
+
+}  // namespace
+}  // namespace convert
