@@ -83,19 +83,47 @@ bool IsRegexBlank(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
 }
 
+char FoldAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c; }
+
+bool EqualIgnoringCase(std::string_view text, std::string_view piece) {
+  return text.size() == piece.size() &&
+         std::equal(text.begin(), text.end(), piece.begin(),
+                    [](char a, char b) { return FoldAscii(a) == FoldAscii(b); });
+}
+
+// The engine reads bytes, not characters: a piece may start right after a
+// stray lead byte, and an ASCII letter is folded wherever it stands. The
+// pre-pass searches the same way, or a cut-off name would swallow the
+// characters after it and hide the items that follow.
+std::size_t FindBytesIgnoringCase(std::string_view text, std::string_view piece, std::size_t from) {
+  if (from > text.size() || piece.size() > text.size() - from) return common::kNotFound;
+  const char lower = FoldAscii(piece.front());
+  const char upper = lower >= 'a' && lower <= 'z' ? static_cast<char>(lower - ('a' - 'A')) : lower;
+  const std::size_t last_start = text.size() - piece.size();
+  std::size_t next_lower = text.find(lower, from);
+  std::size_t next_upper = upper == lower ? common::kNotFound : text.find(upper, from);
+  for (;;) {
+    const std::size_t candidate = std::min(next_lower, next_upper);
+    if (candidate == common::kNotFound || candidate > last_start) return common::kNotFound;
+    if (EqualIgnoringCase(text.substr(candidate, piece.size()), piece)) return candidate;
+    if (candidate == next_lower) next_lower = text.find(lower, candidate + 1);
+    if (candidate == next_upper) next_upper = text.find(upper, candidate + 1);
+  }
+}
+
 // Where `piece` ends when it is found from `from` on; kNotFound when it is not.
 // Taking the first occurrence of every piece is what lazy gaps do, and when that
 // fails no later occurrence can succeed, so one forward pass decides each match.
 std::size_t FindPieceEnd(std::string_view text, const Piece& piece, std::size_t from,
                          bool blank_gap_to_next, const Piece* next) {
   for (std::size_t at = from;;) {
-    const std::size_t found = common::FindTextIgnoreCase(text, piece.text, at);
+    const std::size_t found = FindBytesIgnoringCase(text, piece.text, at);
     if (found == common::kNotFound) return common::kNotFound;
     const std::size_t end = found + piece.text.size();
     if (!blank_gap_to_next) return end;
     std::size_t after_blanks = end;
     while (after_blanks < text.size() && IsRegexBlank(text[after_blanks])) ++after_blanks;
-    if (common::FindTextIgnoreCase(text.substr(after_blanks, next->text.size()), next->text) == 0) {
+    if (EqualIgnoringCase(text.substr(after_blanks, next->text.size()), next->text)) {
       return end;
     }
     // Every occurrence inside that run of blanks meets the same text after it.
@@ -127,7 +155,7 @@ std::vector<Match> AllMatches(std::string_view text, const LayoutPattern& patter
   std::size_t from = 0;
   try {
     for (;;) {
-      const std::size_t start = common::FindTextIgnoreCase(text, pattern.chain.front().text, from);
+      const std::size_t start = FindBytesIgnoringCase(text, pattern.chain.front().text, from);
       if (start == common::kNotFound) break;
       const std::size_t end = MatchEnd(text, pattern.chain, start);
       if (end == common::kNotFound) break;

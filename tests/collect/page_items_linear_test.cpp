@@ -99,6 +99,11 @@ TEST(PageItemsLinearTest, AgreesWithThePlainPatternSearch) {
       " 元</strong>"_gbk,
       "\"",
       " ",
+      // Malformed GBK: lone lead bytes, which a character-wise search would
+      // take together with the quote, letter or line break after them.
+      "\x81",
+      "\xFE",
+      "宝\xB1"_gbk,
   };
   std::mt19937 random(20261213);
   std::uniform_int_distribution<std::size_t> pick(0, fragments.size() - 1);
@@ -111,6 +116,48 @@ TEST(PageItemsLinearTest, AgreesWithThePlainPatternSearch) {
     nonempty += !ReferenceItems(region).empty();
   }
   EXPECT_GT(nonempty, 200) << "the regions should find items often enough to compare";
+}
+
+// The engine reads bytes: a lone lead byte in a name or price hides neither
+// the end after it nor the items that follow.
+TEST(PageItemsLinearTest, StrayLeadBytesHideNothing) {
+  const auto wangpu = [](const std::string& id, const std::string& name) {
+    return "<a class=\"item-name\" href=\"/item.htm?" + id + "\" target=\"_blank\">" + name +
+           "</a>";
+  };
+  const auto shop_street = [](const std::string& title, const std::string& id) {
+    return "<a title=\"" + title + "\"  href=\"/item.htm?id=" + id + "\" target=\"_blank\">";
+  };
+  const std::string lead = "\x81";
+  const std::string name = "宝贝"_gbk;
+  struct Case {
+    const char* name;
+    std::string region;
+    std::vector<Item> items;
+  };
+  const Case cases[] = {
+      {"BeforeAQuote",
+       shop_street(name + lead, "1") + shop_street("x", "2"),
+       {{"1", name + lead, ""}, {"2", "x", ""}}},
+      {"AtTheEndOfAName",
+       wangpu("id=1", name + lead) + wangpu("id=2", name),
+       {{"1", name + lead, ""}, {"2", name, ""}}},
+      {"BeforeALetter",
+       wangpu(lead + "id=3", "x") + wangpu("id=4", "y"),
+       {{"3", "x", ""}, {"4", "y", ""}}},
+      {"BeforeTheLastPriceEnd",
+       wangpu("id=1", name) + "<span class=\"c-price\">9.90" + lead + "</span>",
+       {{"1", name, "9.90" + lead}}},
+      {"LastByteOfThePage",
+       wangpu("id=1", name) + "<a class=\"item-name\" href=\"/item.htm?id=2\" target=\"_blank\">" +
+           lead,
+       {{"1", name, ""}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(ReferenceItems(c.region), c.items);
+    EXPECT_EQ(ItemsOf(c.region), c.items);
+  }
 }
 
 // Thousands of link starts that never close: one pass, and the items before them stay.
