@@ -12,10 +12,12 @@
 #include "collect/item_page.h"
 #include "collect/list_target.h"
 #include "collect/messages.h"
+#include "collect/page_address.h"
 #include "collect/page_text.h"
 #include "collect/scan_job.h"
 #include "collect/scan_thread.h"
 #include "collect/scanner.h"
+#include "collect/typed_address.h"
 #include "common/encoding.h"
 #include "common/gbk_text.h"
 #include "common/worker_count.h"
@@ -26,8 +28,8 @@ using namespace common::literals;
 namespace collect {
 namespace {
 
-void EnterSingleItem(const CollectContext& context, const std::string& address) {
-  const std::string page = PageText(net::FetchPage(address));
+void EnterSingleItem(const CollectContext& context, const TypedAddress& address) {
+  const std::string page = PageText(net::FetchPage(address.text));
   const std::string identifier = ItemIdentifierOf(page);
   const std::string title = ItemTitleOf(page);
   if (common::IsBlank(identifier) || common::IsBlank(title)) {
@@ -70,35 +72,37 @@ void Summarise(const CollectContext& context, std::string_view page, ScanTarget 
   }
 }
 
-std::string ShopHostOf(std::string_view address) {
-  return std::string(common::Trim(common::TextBetween(address, "http://", "/")));
+// Host names are compared as a browser does, without regard to case.
+bool SameHost(std::string_view a, std::string_view b) {
+  return common::FoldAsciiCase(a) == common::FoldAsciiCase(b);
 }
 
-void EnterShop(const CollectContext& context, const std::string& address) {
-  std::string shop_host = ShopHostOf(address);
+void EnterShop(const CollectContext& context, const TypedAddress& address) {
   // An item page's address names no shop.
-  if (shop_host.empty() || shop_host == context.hosts.item_host ||
-      shop_host == context.hosts.mall_host) {
+  if (address.host.empty() || SameHost(address.host, context.hosts.item_host) ||
+      SameHost(address.host, context.hosts.mall_host)) {
     context.log.AppendLogLine(messages::NotAShop());
     return;
   }
-  const std::string page = PageText(net::FetchPage("http://" + shop_host + "/search.htm?search=y"));
-  if (page.empty()) context.log.AppendLogLine(messages::NotAShop());
   ScanTarget target;
-  target.shop_host = std::move(shop_host);
+  target.scheme = address.scheme;
+  target.shop_host = address.host;
+  const std::string page = PageText(net::FetchPage(ShopFirstPageAddress(target)));
+  if (page.empty()) context.log.AppendLogLine(messages::NotAShop());
   Summarise(context, page, std::move(target), messages::NoShopItems());
 }
 
-void EnterList(const CollectContext& context, const std::string& address) {
-  ListTarget list = ListTargetOf(address);
+void EnterList(const CollectContext& context, const TypedAddress& address) {
+  ListTarget list = ListTargetOf(address.text);
   if (list.key.empty()) {
     context.log.AppendLogLine(messages::NotAList());
     return;
   }
-  const std::string page = PageText(net::FetchPage(address));
+  const std::string page = PageText(net::FetchPage(address.text));
   if (page.empty()) context.log.AppendLogLine(messages::EmptyListPage());
   ScanTarget target;
-  target.shop_host = ShopHostOf(address);
+  target.scheme = address.scheme;
+  target.shop_host = address.host;
   target.list_kind = list.kind;
   target.list_key = std::move(list.key);
   Summarise(context, page, std::move(target), messages::NoListItems());
@@ -109,8 +113,9 @@ void EnterList(const CollectContext& context, const std::string& address) {
 // The scan job is replaced whole, and only once a first page has given a page
 // total: a refused or single-item entry leaves a scan in progress alone.
 void Collect(const CollectContext& context) {
-  const std::string address = context.address_box.Text();
-  if (common::IsBlank(address)) return;
+  const std::string box_text = context.address_box.Text();
+  if (common::IsBlank(box_text)) return;
+  const TypedAddress address = ReadTypedAddress(box_text);
   switch (context.address_box.Mode()) {
     case app::CollectionMode::kSingle:
       EnterSingleItem(context, address);

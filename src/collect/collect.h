@@ -10,7 +10,7 @@ struct CollectContext;
 // page, log the item and page counts, replace the scan job and start
 // common::kWorkerCount scanning threads on the context's scanner, returning without
 // waiting for them. Refusals and failures are log lines. A blank address, or no
-// mode chosen yet, does nothing.
+// mode chosen yet, does nothing. The address is read as ReadTypedAddress reads it.
 void Collect(const CollectContext& context);
 
 }  // namespace collect

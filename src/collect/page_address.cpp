@@ -1,11 +1,18 @@
 #include "collect/page_address.h"
 
 namespace collect {
+namespace {
+
+std::string OriginOf(std::string_view scheme, std::string_view host) {
+  return std::string(scheme) + "://" + std::string(host);
+}
+
+}  // namespace
 
 std::optional<std::string> PageAddress(app::CollectionMode mode, const PageClaim& claim) {
   const ScanTarget& target = claim.target;
   const std::string page = std::to_string(claim.page);
-  const std::string search = "http://" + target.shop_host + "/search.htm?&";
+  const std::string search = OriginOf(target.scheme, target.shop_host) + "/search.htm?&";
   if (mode == app::CollectionMode::kShop) return search + "pageNum=" + page;
   if (mode != app::CollectionMode::kList) return std::nullopt;
   switch (target.list_kind) {
@@ -21,6 +28,15 @@ std::optional<std::string> PageAddress(app::CollectionMode mode, const PageClaim
       break;
   }
   return std::nullopt;
+}
+
+std::string ShopFirstPageAddress(const ScanTarget& target) {
+  return OriginOf(target.scheme, target.shop_host) + "/search.htm?search=y";
+}
+
+std::string ItemAddress(const ScanTarget& target, std::string_view item_host,
+                        std::string_view identifier) {
+  return OriginOf(target.scheme, item_host) + "/item.htm?id=" + std::string(identifier);
 }
 
 }  // namespace collect

@@ -17,6 +17,7 @@ enum class ListKind : std::int32_t {
 
 // The shop or list a scan works through.
 struct ScanTarget {
+  std::string scheme = "http";  // of the typed address; the pages and item rows use it too
   std::string shop_host;
   ListKind list_kind = ListKind::kNone;
   std::string list_key;

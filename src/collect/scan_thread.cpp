@@ -19,12 +19,12 @@
 namespace collect {
 namespace {
 
-std::vector<app::ItemListRow> RowsOf(const PageItems& page, const MarketHosts& hosts) {
+std::vector<app::ItemListRow> RowsOf(const PageItems& page, const ScanTarget& target,
+                                     const MarketHosts& hosts) {
   std::vector<app::ItemListRow> rows;
   rows.reserve(page.items.size());
   for (const PageItem& item : page.items) {
-    rows.push_back({item.name, item.price,
-                    "http://" + hosts.item_host + "/item.htm?id=" + item.identifier,
+    rows.push_back({item.name, item.price, ItemAddress(target, hosts.item_host, item.identifier),
                     item.identifier});
   }
   return rows;
@@ -42,7 +42,7 @@ void ScanThread(int number, const CollectContext& context, const std::stop_token
     if (stop.stop_requested()) return;
     context.log.AppendLogLine(messages::ReadingPage(number, claim->page, claim->target.page_total));
 
-    const auto rows = RowsOf(ItemsOfRegion(ScanRegion(page_text)), context.hosts);
+    const auto rows = RowsOf(ItemsOfRegion(ScanRegion(page_text)), claim->target, context.hosts);
     // One window step for the whole page keeps its rows together and in order.
     context.ui_thread.Invoke([&] {
       for (const auto& row : rows) context.item_list.AppendRow(row);

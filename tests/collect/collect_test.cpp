@@ -115,7 +115,6 @@ TEST_F(CollectTest, RefusalsAreLogLinesAndLeaveTheListAlone) {
        {kNotAnItem}},
       {"UnreachableItemPage", CollectionMode::kSingle, closed + "item.htm?id=1", {kNotAnItem}},
       {"ShopAddressWithoutScheme", CollectionMode::kShop, shop.Host() + "/", {kNotAShop}},
-      {"ShopAddressWithoutPath", CollectionMode::kShop, "http://" + shop.Host(), {kNotAShop}},
       {"ItemHostInShopMode",
        CollectionMode::kShop,
        std::string("http://") + kItemHost + "/item.htm?id=1",

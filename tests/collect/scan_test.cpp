@@ -74,6 +74,27 @@ TEST_P(LayoutScanTest, ShopScanAppendsEveryItemWithItsPrice) {
               UnorderedElementsAreArray(PageTargets("/search.htm?&pageNum=", 3)));
 }
 
+// The forms a browser's address bar may show a shop in, blanks around it
+// included: each scans the shop exactly as "http://HOST/" does.
+TEST_F(CollectTest, EveryFormOfAShopAddressScansTheShop) {
+  for (const char* form : {"http://HOST", " http://HOST/ ", "　HTTP://HOST/　",
+                           "Http://HOST?spm=a1z10", "http://HOST/index.htm#J_TabBar"}) {
+    SCOPED_TRACE(form);
+    item_list_.ClearList();
+    ShopServer shop({.item_count = 6, .items_per_page = 2});
+    std::string typed = form;
+    typed.replace(typed.find("HOST"), 4, shop.Host());
+    CollectAddress(CollectionMode::kShop, Utf8ToGbk(typed));
+
+    ExpectWholePagesInOrder(Rows(), shop);
+    const auto targets = shop.Targets();
+    ASSERT_FALSE(targets.empty());
+    EXPECT_EQ(targets.front(), "/search.htm?search=y");
+    EXPECT_THAT(std::vector<std::string>(targets.begin() + 1, targets.end()),
+                UnorderedElementsAreArray(PageTargets("/search.htm?&pageNum=", 3)));
+  }
+}
+
 std::string LayoutCaseName(const testing::TestParamInfo<market::ShopLayout>& row) {
   static constexpr const char* kNames[] = {"Plain", "Wangpu", "ShopStreet", "NewTmall"};
   return kNames[static_cast<int>(row.param)];
@@ -84,8 +105,9 @@ INSTANTIATE_TEST_SUITE_P(Layouts, LayoutScanTest, testing::ValuesIn(market::kSho
 
 struct ListCase {
   const char* name;
-  std::string path;       // after the shop's "http://host/"
-  std::string page_base;  // the page targets without the page number
+  std::string typed;         // the address as typed, "HOST" standing for the shop's host:port
+  std::string first_target;  // of the first page
+  std::string page_base;     // the page targets without the page number
 };
 
 class ListScanTest : public CollectTest, public testing::WithParamInterface<ListCase> {};
@@ -93,26 +115,42 @@ class ListScanTest : public CollectTest, public testing::WithParamInterface<List
 TEST_P(ListScanTest, ListScanFetchesThePagesOfItsKind) {
   const ListCase& c = GetParam();
   ShopServer shop({.layout = market::ShopLayout::kNewTmall, .item_count = 12, .items_per_page = 5});
-  CollectAddress(CollectionMode::kList, shop.Address() + c.path);
+  std::string typed = c.typed;
+  typed.replace(typed.find("HOST"), 4, shop.Host());
+  CollectAddress(CollectionMode::kList, Utf8ToGbk(typed));
 
   ExpectWholePagesInOrder(Rows(), shop);
   const auto targets = shop.Targets();
   ASSERT_FALSE(targets.empty());
-  EXPECT_EQ(targets.front(), "/" + c.path);
+  EXPECT_EQ(targets.front(), c.first_target);
   EXPECT_THAT(std::vector<std::string>(targets.begin() + 1, targets.end()),
               UnorderedElementsAreArray(PageTargets(c.page_base, 3)));
 }
 
 const ListCase kListCases[] = {
-    {"Scid", "search.htm?spm=a1z10&search=y&scid=1234567&viewType=grid",
+    {"Scid", "http://HOST/search.htm?spm=a1z10&search=y&scid=1234567&viewType=grid",
+     "/search.htm?spm=a1z10&search=y&scid=1234567&viewType=grid",
      "/search.htm?&search=y&scid=1234567&viewType=grid&orderType=_hotsell&pageNum="},
-    {"CatId", "search.htm?search=y&catId=1234567&viewType=list",
+    {"CatId", "http://HOST/search.htm?search=y&catId=1234567&viewType=list",
+     "/search.htm?search=y&catId=1234567&viewType=list",
      "/search.htm?&search=y&catId=1234567&viewType=grid&orderType=_hotsell&pageNum="},
-    {"CategoryPath", "category-1234567.htm?search=y",
+    {"CategoryPath", "http://HOST/category-1234567.htm?search=y", "/category-1234567.htm?search=y",
      "/search.htm?&search=y&catId=1234567&viewType=grid&orderType=_hotsell&pageNum="},
-    {"Search", "search.htm?searcy_type=item&q=abc", "/search.htm?searcy_type=item&q=abc&pageNum="},
-    {"CategoryPathWithScid", "category-1234567.htm?search=y&scid=1234567&",
+    {"Search", "http://HOST/search.htm?searcy_type=item&q=abc",
+     "/search.htm?searcy_type=item&q=abc", "/search.htm?searcy_type=item&q=abc&pageNum="},
+    {"CategoryPathWithScid", "http://HOST/category-1234567.htm?search=y&scid=1234567&",
+     "/category-1234567.htm?search=y&scid=1234567&",
      "/category-1234567.htm?search=y&scid=1234567&&pageNum="},
+    // A category link as the browser shows it: the fragment stays out of every page's address.
+    {"CategoryPathWithScidAndFragment", "http://HOST/category-1234567.htm?search=y&scid=1234567#bd",
+     "/category-1234567.htm?search=y&scid=1234567",
+     "/category-1234567.htm?search=y&scid=1234567&pageNum="},
+    {"SearchWithFragmentBlanksAndUpperCaseScheme",
+     "　 HTTP://HOST/search.htm?searcy_type=item&q=abc#J_ShopSearchResult ",
+     "/search.htm?searcy_type=item&q=abc", "/search.htm?searcy_type=item&q=abc&pageNum="},
+    {"ScidWithFragment", "Http://HOST/search.htm?search=y&scid=1234567&viewType=grid#anchor",
+     "/search.htm?search=y&scid=1234567&viewType=grid",
+     "/search.htm?&search=y&scid=1234567&viewType=grid&orderType=_hotsell&pageNum="},
 };
 
 INSTANTIATE_TEST_SUITE_P(Kinds, ListScanTest, testing::ValuesIn(kListCases),
