@@ -40,7 +40,20 @@ struct CollectArguments {
   std::string mode;
   std::filesystem::path list_file;
   std::vector<std::string> addresses;
+  double verification_wait_seconds = 2;
 };
+
+// The first wait before a verification page is asked for again, then twice
+// as long before each further retry.
+collect::Scanner::Waits RetryWaits(double first_seconds) {
+  collect::Scanner::Waits waits;
+  std::chrono::duration<double> wait(first_seconds);
+  for (std::size_t retry = 0; retry < collect::Scanner::DefaultRetryWaits().size(); ++retry) {
+    waits.push_back(std::chrono::duration_cast<std::chrono::milliseconds>(wait));
+    wait *= 2;
+  }
+  return waits;
+}
 
 constexpr std::chrono::seconds kListWait{3};
 
@@ -68,7 +81,7 @@ int RunCollect(const CollectArguments& arguments, const GlobalOptions& global) {
   app::OperationLog log(ui_thread, echoing_log);
   app::AddressBox address_box(ui_thread, window.address_box);
   collect::ScanJob job;
-  collect::Scanner scanner;
+  collect::Scanner scanner(RetryWaits(arguments.verification_wait_seconds));
   const collect::CollectContext context{
       ui_thread, address_box, item_list, log, {endpoints.item_host, endpoints.mall_host},
       job,       scanner};
@@ -81,12 +94,18 @@ int RunCollect(const CollectArguments& arguments, const GlobalOptions& global) {
   // One address at a time: a new shop or list replaces the scan job, and each
   // address must answer for its own rows.
   std::vector<std::string> fruitless;
+  std::string unread;  // "N pages from ADDRESS" of each address with pages not read
   for (const auto& address : arguments.addresses) {
     const int rows_before = item_list.RowCount();
+    const int failed_before = job.FailedPages();
     address_box.SetText(common::Utf8ToGbk(address));
     collect::Collect(context);
     scanner.WaitUntilIdle();
     if (item_list.RowCount() == rows_before) fruitless.push_back(address);
+    if (const int failed = job.FailedPages() - failed_before; failed > 0) {
+      unread += (unread.empty() ? "" : ", ") + std::to_string(failed) +
+                (failed == 1 ? " page from " : " pages from ") + address;
+    }
   }
 
   const auto rows = app::SnapshotRows(ui_thread, item_list);
@@ -98,12 +117,13 @@ int RunCollect(const CollectArguments& arguments, const GlobalOptions& global) {
     }
   }
   lock.Release();
+  if (!unread.empty()) Fail("result pages still asked for verification: " + unread);
   if (!fruitless.empty()) {
     std::string names;
     for (const auto& address : fruitless) names += (names.empty() ? "" : ", ") + address;
     return Fail("no items from " + names);
   }
-  return static_cast<int>(ExitCode::kDone);
+  return static_cast<int>(unread.empty() ? ExitCode::kDone : ExitCode::kFailure);
 }
 
 }  // namespace
@@ -118,6 +138,12 @@ Command AddCollectCommand(CLI::App& app, const GlobalOptions& global) {
   collect->add_option("--list", arguments->list_file, "list file to append the rows to")
       ->required();
   collect->add_option("ADDRESS", arguments->addresses, "item, shop or list addresses")->required();
+  collect
+      ->add_option("--verification-wait", arguments->verification_wait_seconds,
+                   "seconds to wait before asking again for a result page that came back as a "
+                   "verification page, doubled for each further retry")
+      ->capture_default_str()
+      ->check(CLI::Range(0.0, 600.0));
   return {collect, [arguments, &global] { return RunCollect(*arguments, global); }};
 }
 

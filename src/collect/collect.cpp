@@ -30,6 +30,10 @@ namespace {
 
 void EnterSingleItem(const CollectContext& context, const TypedAddress& address) {
   const std::string page = PageText(net::FetchPage(address.text));
+  if (IsVerificationPage(page)) {
+    context.log.AppendLogLine(messages::ItemPageNeedsVerification());
+    return;
+  }
   const std::string identifier = ItemIdentifierOf(page);
   const std::string title = ItemTitleOf(page);
   if (common::IsBlank(identifier) || common::IsBlank(title)) {
@@ -72,6 +76,14 @@ void Summarise(const CollectContext& context, std::string_view page, ScanTarget 
   }
 }
 
+// A first page that asks for verification is logged as such, not as a list
+// without items. It is fetched on the window thread, so it is not retried.
+bool RefusedByVerification(const CollectContext& context, std::string_view page) {
+  if (!IsVerificationPage(page)) return false;
+  context.log.AppendLogLine(messages::ListNeedsVerification());
+  return true;
+}
+
 // Host names are compared as a browser does, without regard to case.
 bool SameHost(std::string_view a, std::string_view b) {
   return common::FoldAsciiCase(a) == common::FoldAsciiCase(b);
@@ -88,6 +100,7 @@ void EnterShop(const CollectContext& context, const TypedAddress& address) {
   target.scheme = address.scheme;
   target.shop_host = address.host;
   const std::string page = PageText(net::FetchPage(ShopFirstPageAddress(target)));
+  if (RefusedByVerification(context, page)) return;
   if (page.empty()) context.log.AppendLogLine(messages::NotAShop());
   Summarise(context, page, std::move(target), messages::NoShopItems());
 }
@@ -99,6 +112,7 @@ void EnterList(const CollectContext& context, const TypedAddress& address) {
     return;
   }
   const std::string page = PageText(net::FetchPage(address.text));
+  if (RefusedByVerification(context, page)) return;
   if (page.empty()) context.log.AppendLogLine(messages::EmptyListPage());
   ScanTarget target;
   target.scheme = address.scheme;

@@ -9,8 +9,10 @@ struct CollectContext;
 // (the fetch blocks the caller). Shop and list modes fetch the first result
 // page, log the item and page counts, replace the scan job and start
 // common::kWorkerCount scanning threads on the context's scanner, returning without
-// waiting for them. Refusals and failures are log lines. A blank address, or no
-// mode chosen yet, does nothing. The address is read as ReadTypedAddress reads it.
+// waiting for them. Refusals and failures are log lines; an item or first page
+// that is a verification page is logged as such and not retried here. A blank
+// address, or no mode chosen yet, does nothing. The address is read as
+// ReadTypedAddress reads it.
 void Collect(const CollectContext& context);
 
 }  // namespace collect

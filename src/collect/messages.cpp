@@ -18,6 +18,10 @@ const std::string& EmptyListPage() { return "  店铺地址输入不正确，未
 
 const std::string& NoListItems() { return "  该分类未识别到宝贝！\r\n"_gbk; }
 
+const std::string& ItemPageNeedsVerification() { return "  宝贝页面需要验证，未添加！\r\n"_gbk; }
+
+const std::string& ListNeedsVerification() { return "  宝贝列表需要验证，请稍后再试！\r\n"_gbk; }
+
 std::string ItemsFound(std::string_view count) {
   return "  共搜索到："_gbk + std::string(count) + " 个商品\r\n"_gbk;
 }
@@ -40,6 +44,18 @@ std::string PageRead(int thread, int rows) {
 
 std::string ScanDone(int rows) {
   return "  宝贝下载完成 【共提取了：  "_gbk + std::to_string(rows) + "  个宝贝】\r\n"_gbk;
+}
+
+std::string PageNeedsVerification(int page) {
+  return "  第 "_gbk + std::to_string(page) + " 页需要验证，稍后重试\r\n"_gbk;
+}
+
+std::string PageNotRead(int page) {
+  return "  第 "_gbk + std::to_string(page) + " 页没有读取成功\r\n"_gbk;
+}
+
+std::string PagesNotRead(int pages) {
+  return "  共有 "_gbk + std::to_string(pages) + " 页没有读取成功\r\n"_gbk;
 }
 
 }  // namespace collect::messages

@@ -18,6 +18,11 @@ const std::string& NotAList();
 const std::string& EmptyListPage();
 // "  该分类未识别到宝贝！": the category's first page gives no page total.
 const std::string& NoListItems();
+// "  宝贝页面需要验证，未添加！": the item page is a verification page.
+const std::string& ItemPageNeedsVerification();
+// "  宝贝列表需要验证，请稍后再试！": the shop's or category's first page is a
+// verification page.
+const std::string& ListNeedsVerification();
 
 // "  共搜索到：N 个商品", N as the first page writes it.
 std::string ItemsFound(std::string_view count);
@@ -30,5 +35,12 @@ std::string ReadingPage(int thread, int page, int page_total);
 std::string PageRead(int thread, int rows);
 // "  宝贝下载完成 【共提取了：  N  个宝贝】": every page is taken.
 std::string ScanDone(int rows);
+
+// "  第 p 页需要验证，稍后重试": page p is a verification page; it is asked for again.
+std::string PageNeedsVerification(int page);
+// "  第 p 页没有读取成功": page p stayed a verification page through every retry.
+std::string PageNotRead(int page);
+// "  共有 N 页没有读取成功": after the scan's completion line, when pages failed.
+std::string PagesNotRead(int pages);
 
 }  // namespace collect::messages

@@ -29,6 +29,7 @@ struct ScanTarget {
 struct PageClaim {
   ScanTarget target;
   std::int32_t page = 0;
+  std::uint64_t scan = 0;  // which job the page belongs to
 };
 
 // The scan state shared by every scanning thread; one for the program. Each
@@ -45,10 +46,23 @@ class ScanJob {
   // nextPage has reached pageTotal.
   bool AllPagesClaimed() const;
 
+  // Marks a claimed page as done; `failed` when it could not be read. When it
+  // was the last page of the current job to be done, gives how many of the
+  // job's pages failed; nothing otherwise, nor for a page of a replaced job.
+  std::optional<int> Finish(const PageClaim& claim, bool failed);
+
+  // Pages that could not be read, over every job so far: a caller that waits
+  // for a scan compares it before and after.
+  int FailedPages() const;
+
  private:
   mutable std::mutex mutex_;
   ScanTarget target_;
   std::int32_t next_page_ = 0;
+  std::uint64_t scan_ = 0;
+  std::int32_t pages_done_ = 0;
+  int pages_failed_ = 0;
+  int failed_pages_ = 0;  // every job's
 };
 
 }  // namespace collect

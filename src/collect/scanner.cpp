@@ -4,6 +4,13 @@
 
 namespace collect {
 
+Scanner::Waits Scanner::DefaultRetryWaits() {
+  using std::chrono::seconds;
+  return {seconds(2), seconds(4), seconds(8)};
+}
+
+Scanner::Scanner(Waits retry_waits) : retry_waits_(std::move(retry_waits)) {}
+
 Scanner::~Scanner() {
   stop_.request_stop();
   WaitUntilIdle();

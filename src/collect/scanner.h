@@ -1,11 +1,13 @@
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <list>
 #include <mutex>
 #include <stop_token>
 #include <thread>
+#include <vector>
 
 namespace collect {
 
@@ -14,7 +16,13 @@ namespace collect {
 // the destructor stops the threads (a fetch in flight is aborted) and joins them.
 class Scanner {
  public:
-  Scanner() = default;
+  using Waits = std::vector<std::chrono::milliseconds>;
+
+  // 2 s, 4 s, 8 s: the waits before each new request for a result page that
+  // came back as a verification page, one per retry.
+  static Waits DefaultRetryWaits();
+
+  explicit Scanner(Waits retry_waits = DefaultRetryWaits());
   ~Scanner();
   Scanner(const Scanner&) = delete;
   Scanner& operator=(const Scanner&) = delete;
@@ -26,6 +34,8 @@ class Scanner {
   // thread: the scanning threads wait there for the window.
   void WaitUntilIdle();
 
+  const Waits& RetryWaits() const { return retry_waits_; }
+
  private:
   struct Worker {
     std::thread thread;
@@ -34,6 +44,7 @@ class Scanner {
 
   void ReapFinished();  // with mutex_ held
 
+  const Waits retry_waits_;
   std::mutex mutex_;
   std::condition_variable idle_;
   std::list<Worker> workers_;

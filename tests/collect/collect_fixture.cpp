@@ -1,6 +1,9 @@
 #include "collect_fixture.h"
 
+#include <algorithm>
+#include <charconv>
 #include <memory>
+#include <mutex>
 #include <regex>
 #include <set>
 #include <utility>
@@ -8,6 +11,8 @@
 #include "collect/collect.h"
 #include "common/clock.h"
 #include "common/encoding.h"
+#include "market/challenge_pages.h"
+#include "market/shop_layouts.h"
 #include "market/shop_pages.h"
 #include "net/cookie_jar.h"
 
@@ -24,10 +29,64 @@ const std::string& Stamp() {
   return stamp;
 }
 
+// The shop's result pages (every one listing items), each page in
+// `verifications` answering its verification pages first.
+market::Server::Handler VerifyingPages(const market::Shop& shop,
+                                       const Verifications& verifications) {
+  struct Left {
+    std::mutex mutex;
+    std::map<int, int> times_of_page;
+    Verification kind;
+  };
+  auto left = std::make_shared<Left>();
+  left->times_of_page.insert(verifications.times_of_page.begin(),
+                             verifications.times_of_page.end());
+  left->kind = verifications.kind;
+  return [shop, left](const market::Request& request) {
+    int page = 0;
+    if (const auto number = request.QueryValue("pageNum")) {
+      std::from_chars(number->data(), number->data() + number->size(), page);
+    }
+    {
+      std::lock_guard lock(left->mutex);
+      auto& times = left->times_of_page[page];
+      if (times > 0) {
+        --times;
+        return market::Response::Ok(VerificationPage(left->kind), "text/html; charset=gbk");
+      }
+    }
+    page = std::max(page, 1);
+    const market::ResultPage result{.shop_name = common::Utf8ToGbk(shop.name),
+                                    .items_found = shop.item_count,
+                                    .page = page,
+                                    .page_total = market::PageCount(shop),
+                                    .items = market::ItemsOnPage(shop, page)};
+    return market::Response::Ok(market::ResultPageMarkup(shop.layout, result),
+                                "text/html; charset=gbk");
+  };
+}
+
 }  // namespace
 
-ShopServer::ShopServer(market::Shop shop) : shop_(std::move(shop)) {
+std::string VerificationPage(Verification kind) {
+  switch (kind) {
+    case Verification::kPunishForm:
+      return "<html><body><form action=\"/_____tmd_____/punish?x5step=1\" method=\"post\">"
+             "</form></body></html>";
+    case Verification::kSlider:
+      return "<html><body><div id=\"nc_1_wrapper\"><span class=\"nc_iconfont\"></span></div>"
+             "</body></html>";
+    case Verification::kAccessDenied:
+      return market::AccessDeniedPage();
+  }
+  return {};
+}
+
+ShopServer::ShopServer(market::Shop shop, Verifications verifications) : shop_(std::move(shop)) {
   market::AddShopRoutes(server_, shop_);
+  if (!verifications.times_of_page.empty()) {
+    server_.Route(market::kShopSearchPath, VerifyingPages(shop_, verifications));
+  }
   EXPECT_TRUE(server_.Start());
 }
 

@@ -30,10 +30,23 @@ namespace collect {
 inline constexpr const char* kItemHost = "127.0.0.1:9";
 inline constexpr const char* kMallHost = "127.0.0.1:7";
 
+// What the marketplace answers instead of a page when it wants a person: a
+// slider page known by its form's address alone or by its element alone, or
+// the market's access-denied page.
+enum class Verification { kPunishForm, kSlider, kAccessDenied };
+std::string VerificationPage(Verification kind);
+
+// Result pages that answer verification pages before their results: (page,
+// how many times). Page 0 is the first page, the one without a page number.
+struct Verifications {
+  std::vector<std::pair<int, int>> times_of_page;
+  Verification kind = Verification::kSlider;
+};
+
 // A shop of the market on a port of its own.
 class ShopServer {
  public:
-  explicit ShopServer(market::Shop shop);
+  explicit ShopServer(market::Shop shop, Verifications verifications = {});
 
   std::string Host() const;     // "127.0.0.1:PORT"
   std::string Address() const;  // "http://127.0.0.1:PORT/"
@@ -98,7 +111,8 @@ class CollectTest : public testing::Test {
   app::OperationLog log_{ui_thread_, window_.operation_log};
   app::AddressBox address_box_{ui_thread_, window_.address_box};
   ScanJob job_;
-  Scanner scanner_;
+  // Verification pages are asked for again as often as in the product, without the waits.
+  Scanner scanner_{Scanner::Waits(Scanner::DefaultRetryWaits().size())};
   CollectContext context_{ui_thread_, address_box_, item_list_, log_, {kItemHost, kMallHost},
                           job_,       scanner_};
 };

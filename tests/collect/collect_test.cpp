@@ -29,6 +29,8 @@ const std::string kNoListKey = "  分类地址输入不正确，未识别到宝�
 const std::string kListPageEmpty = "  店铺地址输入不正确，未识别到宝贝！1\r\n"_gbk;
 const std::string kNoShopItems = "  该店铺未识别到宝贝！\r\n"_gbk;
 const std::string kNoListItems = "  该分类未识别到宝贝！\r\n"_gbk;
+const std::string kItemPageNeedsVerification = "  宝贝页面需要验证，未添加！\r\n"_gbk;
+const std::string kListNeedsVerification = "  宝贝列表需要验证，请稍后再试！\r\n"_gbk;
 
 std::string Found(const std::string& count) {
   return Utf8ToGbk("  共搜索到：" + count + " 个商品\r\n");
@@ -84,9 +86,15 @@ TEST_F(CollectTest, RefusalsAreLogLinesAndLeaveTheListAlone) {
   pages.ServeFixture("/blank-title.htm", "{itemId:\"5\", }<title>　 </title>"_gbk, "text/html");
   pages.ServeFixture("/search.htm", "共搜索到<span>25</span>个符合条件的商品。排序 到第"_gbk,
                      "text/html");
+  // An item page behind a slider still carries the item's settings.
+  pages.ServeFixture("/slider.htm",
+                     "{itemId:\"5\", }<title>x</title>" + VerificationPage(Verification::kSlider),
+                     "text/html");
   ASSERT_TRUE(pages.Start());
   const std::string no_indicator = pages.BaseUrl() + "/";
   ShopServer shop({});
+  // Its first page asks for verification, in shop mode and in list mode.
+  ShopServer verifying({}, {{{0, 2}}, Verification::kAccessDenied});
   ShopServer login_only({.login_only = true});
   const std::string closed = "http://127.0.0.1:1/";
 
@@ -114,6 +122,10 @@ TEST_F(CollectTest, RefusalsAreLogLinesAndLeaveTheListAlone) {
        pages.BaseUrl() + "/blank-title.htm",
        {kNotAnItem}},
       {"UnreachableItemPage", CollectionMode::kSingle, closed + "item.htm?id=1", {kNotAnItem}},
+      {"ItemPageAsksForVerification",
+       CollectionMode::kSingle,
+       pages.BaseUrl() + "/slider.htm",
+       {kItemPageNeedsVerification}},
       {"ShopAddressWithoutScheme", CollectionMode::kShop, shop.Host() + "/", {kNotAShop}},
       {"ItemHostInShopMode",
        CollectionMode::kShop,
@@ -144,6 +156,14 @@ TEST_F(CollectTest, RefusalsAreLogLinesAndLeaveTheListAlone) {
        CollectionMode::kList,
        closed + "search.htm?search=y&scid=1&x=1",
        {kListPageEmpty, Found(""), kNoListItems}},
+      {"ShopFirstPageAsksForVerification",
+       CollectionMode::kShop,
+       verifying.Address(),
+       {kListNeedsVerification}},
+      {"ListFirstPageAsksForVerification",
+       CollectionMode::kList,
+       verifying.Address() + "search.htm?search=y&scid=1234567&x=1",
+       {kListNeedsVerification}},
       {"UnknownCategory",
        CollectionMode::kList,
        shop.Address() + "search.htm?search=y&scid=9&x=1",

@@ -13,9 +13,11 @@
 #include "app/list/list_file_lock.h"
 #include "cli_runner.h"
 #include "common/encoding.h"
+#include "market/challenge_pages.h"
 #include "market/item_pages.h"
 #include "market/server.h"
 #include "market/shop.h"
+#include "market/shop_layouts.h"
 #include "market/shop_pages.h"
 
 using namespace common::literals;
@@ -145,6 +147,49 @@ TEST_F(CliCollectTest, AnAddressThatYieldsNothingEndsWithExitOne) {
 std::string LastLine(const std::string& err) {
   if (err.size() < 2) return err;
   return err.substr(err.rfind('\n', err.size() - 2) + 1);
+}
+
+// Page 2 of the shop is a slider verification page every time it is asked for:
+// the other pages' rows are written, the log says what was not read, and the
+// run ends with 1.
+TEST_F(CliCollectTest, APageThatStaysAVerificationPageEndsWithExitOneAfterTheRows) {
+  market::Server verifying;
+  verifying.Route(market::kShopSearchPath, [this](const market::Request& request) {
+    const std::string number = request.QueryValue("pageNum").value_or("1");
+    if (number == "2") {
+      return market::Response::Ok(market::SliderPage(), "text/html; charset=gbk");
+    }
+    const int page = std::stoi(number);
+    const market::ResultPage result{.shop_name = "x",
+                                    .items_found = shop_.item_count,
+                                    .page = page,
+                                    .page_total = market::PageCount(shop_),
+                                    .items = market::ItemsOnPage(shop_, page)};
+    return market::Response::Ok(market::ResultPageMarkup(shop_.layout, result),
+                                "text/html; charset=gbk");
+  });
+  ASSERT_TRUE(verifying.Start());
+  const std::string address = verifying.BaseUrl() + "/";
+
+  const auto result = RunCli(
+      {"collect", "--mode", "shop", "--verification-wait", "0", "--list", list_.string(), address},
+      home_);
+  EXPECT_EQ(result.exit_code, 1);
+  auto expected = RowsOf(shop_, ItemHost());
+  const auto page_two = market::ItemsOnPage(shop_, 2);
+  expected.erase(expected.begin() + static_cast<long>(page_two.size()),
+                 expected.begin() + static_cast<long>(2 * page_two.size()));
+  EXPECT_THAT(ReadRows(list_), UnorderedElementsAreArray(expected));
+  EXPECT_THAT(result.err, HasSubstr("  第 2 页需要验证，稍后重试\n"));
+  EXPECT_THAT(result.err, HasSubstr("  第 2 页没有读取成功\n"));
+  const std::string last = LastLine(result.err);
+  EXPECT_EQ(last, "itempack-cli: collect: result pages still asked for verification: 1 page from " +
+                      address + "\n");
+  const std::string log = result.err.substr(0, result.err.size() - last.size());
+  EXPECT_THAT(LastLine(log), testing::EndsWith("  共有 1 页没有读取成功\n"));
+  int asked = 0;
+  for (const auto& request : verifying.Recorded()) asked += request.target.ends_with("pageNum=2");
+  EXPECT_EQ(asked, 4) << "asked once, then again after each of three waits";
 }
 
 // Another run holds the list, one that found it and one that created it: this
