@@ -65,6 +65,25 @@ LocalDateTime Clock::Now() const {
   return time;
 }
 
+LocalDateTime Clock::BeijingNow() const {
+  return BeijingDateTime(std::chrono::system_clock::now());
+}
+
+LocalDateTime BeijingDateTime(std::chrono::system_clock::time_point moment) {
+  using namespace std::chrono;
+  const auto beijing = floor<milliseconds>(moment) + hours(8);
+  const auto date = floor<days>(beijing);
+  const year_month_day calendar{date};
+  const hh_mm_ss time{beijing - date};
+  return {.year = static_cast<int>(calendar.year()),
+          .month = static_cast<int>(static_cast<unsigned>(calendar.month())),
+          .day = static_cast<int>(static_cast<unsigned>(calendar.day())),
+          .hour = static_cast<int>(time.hours().count()),
+          .minute = static_cast<int>(time.minutes().count()),
+          .second = static_cast<int>(time.seconds().count()),
+          .millisecond = static_cast<int>(time.subseconds().count())};
+}
+
 const Clock& Clock::Current() {
   const Clock* installed = Installed().current.load(std::memory_order_acquire);
   return installed != nullptr ? *installed : SystemClock();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -16,17 +17,25 @@ struct LocalDateTime {
   int millisecond = 0;
 };
 
-// The local wall clock. Tests install a fixed clock with Clock::Install.
+// The wall clocks. Tests install a fixed clock with Clock::Install.
 class Clock {
  public:
   virtual ~Clock() = default;
+  // This machine's local time.
   virtual LocalDateTime Now() const;
+  // The time in Beijing, whatever zone this machine is set to: the open platform
+  // refuses calls whose timestamp is more than ten minutes from it.
+  virtual LocalDateTime BeijingNow() const;
 
   // The clock every stamp reads; the system clock unless one was installed.
   static const Clock& Current();
   // Installs a clock for the whole process (nullptr restores the system clock).
   static void Install(std::shared_ptr<const Clock> clock);
 };
+
+// Beijing's date-time at `moment`: UTC + 8 hours (China keeps no daylight
+// saving), worked out from the calendar alone, so no time zone data is needed.
+LocalDateTime BeijingDateTime(std::chrono::system_clock::time_point moment);
 
 // Log-line stamp: "2015年4月11日2时42分47秒" (GBK), shortened when seconds,
 // then minutes, then hours are zero.

@@ -1,8 +1,11 @@
 #include "common/clock.h"
 
 #include <atomic>
+#include <chrono>
+#include <cstdlib>
 #include <ctime>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -107,6 +110,79 @@ TEST_F(ClockTest, SystemClockReadsLocalTime) {
   EXPECT_LE(SecondsSinceBeijingEpoch(now), SecondsSinceBeijingEpoch(LocalDateTimeOf(after)));
   EXPECT_GE(now.millisecond, 0);
   EXPECT_LE(now.millisecond, 999);
+}
+
+std::chrono::system_clock::time_point Utc(int year, unsigned month, unsigned day, int hour,
+                                          int minute, int second, int millisecond) {
+  using namespace std::chrono;
+  return sys_days{std::chrono::year{year} / month / day} + hours(hour) + minutes(minute) +
+         seconds(second) + milliseconds(millisecond);
+}
+
+bool SameDateTime(const LocalDateTime& a, const LocalDateTime& b) {
+  return a.year == b.year && a.month == b.month && a.day == b.day && a.hour == b.hour &&
+         a.minute == b.minute && a.second == b.second && a.millisecond == b.millisecond;
+}
+
+TEST_F(ClockTest, BeijingIsEightHoursAheadOfUtcAcrossDaysAndYears) {
+  struct Case {
+    const char* name;
+    std::chrono::system_clock::time_point moment;
+    LocalDateTime beijing;
+  };
+  const Case cases[] = {
+      {"same day", Utc(2015, 4, 3, 1, 5, 7, 0), {2015, 4, 3, 9, 5, 7, 0}},
+      {"into the next year", Utc(2015, 12, 31, 16, 0, 0, 0), {2016, 1, 1, 0, 0, 0, 0}},
+      {"into a leap day", Utc(2024, 2, 28, 23, 59, 59, 999), {2024, 2, 29, 7, 59, 59, 999}},
+      {"last second before the next day",
+       Utc(2024, 2, 29, 15, 59, 59, 0),
+       {2024, 2, 29, 23, 59, 59, 0}},
+      {"before 1970", Utc(1969, 12, 31, 15, 59, 59, 250), {1969, 12, 31, 23, 59, 59, 250}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_TRUE(SameDateTime(BeijingDateTime(c.moment), c.beijing))
+        << LogStamp(BeijingDateTime(c.moment));
+  }
+}
+
+// Sets TZ for the scope and puts back what was there.
+class TimeZoneScope {
+ public:
+  explicit TimeZoneScope(const char* zone) {
+    if (const char* old = std::getenv("TZ")) old_ = old;
+    ::setenv("TZ", zone, 1);
+    ::tzset();
+  }
+  ~TimeZoneScope() {
+    if (old_) {
+      ::setenv("TZ", old_->c_str(), 1);
+    } else {
+      ::unsetenv("TZ");
+    }
+    ::tzset();
+  }
+  TimeZoneScope(const TimeZoneScope&) = delete;
+  TimeZoneScope& operator=(const TimeZoneScope&) = delete;
+
+ private:
+  std::optional<std::string> old_;
+};
+
+TEST_F(ClockTest, BeijingTimeIsRightInAnyZoneWhereLocalTimeIsNot) {
+  // Read as a Beijing date-time, SecondsSinceBeijingEpoch is the Unix time.
+  for (const char* zone : {"UTC0", "America/New_York"}) {
+    SCOPED_TRACE(zone);
+    const TimeZoneScope scope(zone);
+    const std::time_t before = std::time(nullptr);
+    const LocalDateTime beijing = Clock::Current().BeijingNow();
+    const LocalDateTime local = Clock::Current().Now();
+    const std::time_t after = std::time(nullptr);
+    EXPECT_GE(SecondsSinceBeijingEpoch(beijing), before);
+    EXPECT_LE(SecondsSinceBeijingEpoch(beijing), after);
+    // The zone took: local time is hours away from Beijing's here.
+    EXPECT_LT(SecondsSinceBeijingEpoch(local), before - 3600);
+  }
 }
 
 TEST_F(ClockTest, ReadersKeepWorkingWhileClocksAreReplaced) {
