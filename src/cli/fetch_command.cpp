@@ -1,18 +1,22 @@
 #include "cli/fetch_command.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include <CLI/CLI.hpp>
 
+#include "app/settings/endpoints.h"
+#include "app/settings/ini_file.h"
 #include "cli/exit_code.h"
 #include "cli/global_options.h"
 #include "cli/home.h"
 #include "common/encoding.h"
 #include "net/component_fetch.h"
 #include "net/fetch_page.h"
+#include "net/transport.h"
 
 namespace cli {
 namespace {
@@ -24,6 +28,7 @@ struct FetchArguments {
   std::vector<std::string> headers;
   std::string cookie;
   std::string proxy;
+  std::string ca_file;
   int timeout_seconds = 0;
   bool show_headers = false;
   bool component = false;
@@ -41,7 +46,13 @@ int RunFetch(const FetchArguments& arguments, const GlobalOptions& global) {
                  "--show-headers\n");
     return static_cast<int>(ExitCode::kFailure);
   }
-  if (!OpenHome(global)) return static_cast<int>(ExitCode::kFailure);
+  const auto files = OpenHome(global);
+  if (!files) return static_cast<int>(ExitCode::kFailure);
+  // The option wins over the settings file's [ENDPOINTS] ca_file (GBK, like the file).
+  net::ConfigureCaFile(
+      arguments.ca_file.empty()
+          ? common::PathFromText(app::ReadEndpoints(app::IniFile(files->settings_file)).ca_file)
+          : std::filesystem::path(arguments.ca_file));
 
   // The terminal speaks UTF-8; the engines send GBK bytes, as the marketplace expects.
   const std::string url = common::Utf8ToGbk(arguments.url);
@@ -83,12 +94,15 @@ int RunFetch(const FetchArguments& arguments, const GlobalOptions& global) {
 Command AddFetchCommand(CLI::App& app, const GlobalOptions& global) {
   auto arguments = std::make_shared<FetchArguments>();
   auto* fetch = app.add_subcommand("fetch", "fetch one address and write the body to stdout");
-  fetch->add_option("URL", arguments->url, "http:// address")->required();
+  fetch->add_option("URL", arguments->url, "http:// or https:// address")->required();
   fetch->add_option("--method", arguments->method, "GET (default) or POST");
   fetch->add_option("--data", arguments->data, "request body of a POST");
   fetch->add_option("--header", arguments->headers, "extra request header line (repeatable)");
   fetch->add_option("--cookie", arguments->cookie, "Cookie header value (name=value; ...)");
   fetch->add_option("--proxy", arguments->proxy, "HTTP proxy as HOST:PORT");
+  fetch->add_option("--ca-file", arguments->ca_file,
+                    "PEM file of the authorities https must verify against, instead of the "
+                    "system's (default: [ENDPOINTS] ca_file of options.ini)");
   fetch
       ->add_option("--timeout", arguments->timeout_seconds,
                    "deadline in seconds (default 90; 15 per phase with --component)")

@@ -9,14 +9,23 @@ namespace net {
 namespace {
 
 constexpr std::string_view kScheme = "http://";
+constexpr std::string_view kSecureScheme = "https://";
 
-// Where the host starts: just after the first "http://" (compared with case), else 0.
+// Where the host starts: after "https://" at the start, else just after the first
+// "http://" (compared with case), else 0.
 std::size_t HostStart(std::string_view address) {
+  if (IsHttps(address)) return kSecureScheme.size();
   const std::size_t scheme = common::FindText(address, kScheme);
   return scheme == common::kNotFound ? 0 : scheme + kScheme.size();
 }
 
+bool StartsWithIgnoreCase(std::string_view text, std::string_view start) {
+  return text.size() >= start.size() && common::FindTextIgnoreCase(text, start) == 0;
+}
+
 }  // namespace
+
+bool IsHttps(std::string_view address) { return address.starts_with(kSecureScheme); }
 
 std::string HostOf(std::string_view address, bool keep_port) {
   const std::size_t start = HostStart(address);
@@ -32,7 +41,7 @@ int PortOf(std::string_view address) {
   const std::string host = HostOf(address, true);
   const std::size_t colon = common::FindText(host, ":");
   if (colon == common::kNotFound) {
-    return 80;
+    return IsHttps(address) ? 443 : 80;
   }
   const std::int64_t port = common::NumberOfText(std::string_view(host).substr(colon + 1));
   return static_cast<int>(std::min<std::int64_t>(port, std::numeric_limits<int>::max()));
@@ -45,6 +54,16 @@ std::string PathOf(std::string_view address) {
   const std::size_t slash =
       host == common::kNotFound ? common::kNotFound : common::FindText(address, "/", host);
   return slash == common::kNotFound ? std::string("/") : std::string(address.substr(slash));
+}
+
+std::string EndpointOrigin(std::string_view host_value) {
+  // A slash after the host would double the one the path starts with.
+  while (host_value.ends_with('/')) host_value.remove_suffix(1);
+  if (StartsWithIgnoreCase(host_value, kSecureScheme)) {
+    return std::string(kSecureScheme) + std::string(host_value.substr(kSecureScheme.size()));
+  }
+  if (StartsWithIgnoreCase(host_value, kScheme)) host_value.remove_prefix(kScheme.size());
+  return std::string(kScheme) + std::string(host_value);
 }
 
 }  // namespace net

@@ -16,6 +16,9 @@ namespace net {
 namespace {
 
 constexpr int kDefaultPhaseSeconds = 15;
+// Plainly this program: image servers are not told it is a browser, and their
+// logs tell the component's requests from the page engine's.
+constexpr const char* kUserAgent = "itempack/" ITEMPACK_VERSION;
 
 // A method must be an HTTP token: anything else would break the request line open.
 bool IsToken(std::string_view method) {
@@ -81,8 +84,9 @@ FetchResult ComponentFetchResult(std::string_view address, const ComponentFetchO
                            : kDefaultPhaseSeconds;
   const HeaderList headers = Headers(address, options);
 
-  // The component speaks https as well as http.
-  SetRequestBasics(easy, EncodeBlanks(address), "http,https", headers, ProxyUrl(options.proxy));
+  SetRequestBasics(easy, EncodeBlanks(address), headers, ProxyUrl(options.proxy));
+  FollowRedirects(easy);
+  curl_easy_setopt(easy, CURLOPT_USERAGENT, kUserAgent);
   // Name resolution and connecting share the first limit; sending and receiving
   // end when no byte moved for the same time.
   curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, seconds * 1000);

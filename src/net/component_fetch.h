@@ -25,10 +25,12 @@ struct ComponentFetchOptions {
   std::stop_token stop{};  // a stop aborts the transfer: empty result
 };
 
-// The second HTTP client, used first for description images: its own header set
-// (note "Referrer" with a double r), no user agent, per-phase time-outs and no
-// cookie jar. Returns the response body (an error page's too); empty when the
-// request failed in any phase or was stopped.
+// The second HTTP client, used first for description images: http and https, its
+// own header set (note "Referrer" with a double r), the user agent
+// "itempack/VERSION", per-phase time-outs and no cookie jar. Redirects are
+// followed, at most 10, to http and https only. Returns the response body (an
+// error page's too); empty when the request failed in any phase (an https
+// certificate that does not verify too) or was stopped.
 std::string ComponentFetch(std::string_view address, const ComponentFetchOptions& options = {});
 
 // ComponentFetch, and why it failed: the body is the one ComponentFetch returns.

@@ -19,17 +19,28 @@ using HeaderList = std::unique_ptr<curl_slist, HeaderListDeleter>;
 
 void AppendHeader(HeaderList& list, const std::string& line);
 
+// Redirects a call follows at most, counted over all its hops, http and https alike.
+inline constexpr long kMaxRedirects = 10;
+
 // A new easy handle on the process's shared libcurl state: one share handle for
-// cookies, DNS and the connection cache, initialised once on first use from any
-// thread. Null when libcurl cannot make one.
+// DNS and TLS session ids, initialised once on first use from any thread. Null
+// when libcurl cannot make one. Connections are not shared: each thread keeps
+// its own (transfer.h), as libcurl does not support one connection cache used
+// by several threads at once.
 EasyHandle NewSharedEasyHandle();
 
 // What both clients set alike: the URL exactly as given (no dot-segment removal),
-// the allowed protocols ("http" or "http,https"), also for redirects, which are
-// followed; HTTP/1.1; no signals (the resolver runs on a thread of its own); the
-// header lines; and the proxy URL, where an empty one also keeps libcurl from
-// taking a proxy from the environment.
-void SetRequestBasics(CURL* easy, const std::string& url, const char* protocols,
-                      const HeaderList& headers, const std::string& proxy_url);
+// http and https only, also for redirects; HTTP/1.1; no signals (the resolver runs
+// on a thread of its own); the header lines; the proxy URL, where an empty one
+// also keeps libcurl from taking a proxy from the environment; and https verified
+// against the configured certificates (transport.h). Redirects are not followed.
+void SetRequestBasics(CURL* easy, const std::string& url, const HeaderList& headers,
+                      const std::string& proxy_url);
+
+// libcurl follows redirects itself, at most kMaxRedirects.
+void FollowRedirects(CURL* easy);
+
+// The protocols both clients speak, as libcurl names them.
+inline constexpr const char* kWebProtocols = "http,https";
 
 }  // namespace net

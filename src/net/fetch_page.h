@@ -30,11 +30,13 @@ struct FetchOptions {
   std::stop_token stop{};                   // a stop aborts the transfer: empty result
 };
 
-// Fetches one "http://" address with GET or POST and returns the response body
-// (an error page's too). Empty when the call failed, the deadline passed, or it was
-// stopped; the out arguments are then left as they were. Redirects are followed,
-// nothing is cached, and cookies come from and go to the shared jar (cookie_jar.h).
-// Any thread may call it; it blocks the caller for at most the deadline.
+// Fetches one "http://" or "https://" address with GET or POST and returns the
+// response body (an error page's too). Empty when the call failed (an https
+// certificate that does not verify too), the deadline passed, or it was stopped;
+// the out arguments are then left as they were. Redirects are followed, at most
+// 10, to http and https only; credentials go to the first origin alone. Nothing
+// is cached, and cookies come from and go to the shared jar (cookie_jar.h) on
+// every hop. Any thread may call it; it blocks the caller for at most the deadline.
 std::string FetchPage(std::string_view address, const FetchOptions& options = {});
 
 // FetchPage, and why it failed: the body is the one FetchPage returns. An answer

@@ -5,6 +5,7 @@
 
 #include "common/clock.h"
 #include "common/digest.h"
+#include "net/address.h"
 
 namespace net {
 namespace {
@@ -48,7 +49,7 @@ std::string BuildGatewayAddress(std::string_view app_key, std::string_view app_s
   list.push_back({"v", "2.0"});
   list.push_back({"method", std::string(method_name)});
   list.push_back({"session", std::string(session_key)});
-  list.push_back({"timestamp", GatewayTimestamp(common::Clock::Current().Now())});
+  list.push_back({"timestamp", GatewayTimestamp(common::Clock::Current().BeijingNow())});
   SortByName(list);
   std::erase_if(list, [](const ApiParameter& parameter) {
     return parameter.name.empty() || parameter.value.empty();
@@ -63,7 +64,7 @@ std::string BuildGatewayAddress(std::string_view app_key, std::string_view app_s
   }
   signed_text += app_secret;
   query += "&sign=" + common::Md5HexUpper(signed_text);
-  return "http://" + std::string(gateway_host) + "/router/rest?" + query;
+  return EndpointOrigin(gateway_host) + "/router/rest?" + query;
 }
 
 }  // namespace net

@@ -23,8 +23,9 @@ struct ApiParameter {
 std::string GatewayTimestamp(const common::LocalDateTime& time);
 
 // The signed GET address of an open-platform call on `gateway_host` (which may
-// carry ":port"): the caller's parameters and the system parameters (app_key,
-// format, sign_method, v, method, session, timestamp from common::Clock), sorted
+// carry ":port", and "https://" in front for https): the caller's parameters and
+// the system parameters (app_key, format, sign_method, v, method, session, and
+// timestamp: Beijing time from common::Clock, as the platform checks it), sorted
 // by name in byte order, without entries whose name or value is empty, then
 // "&sign=" and the upper-case MD5 of secret + each name and value + secret.
 // Nothing is percent-encoded. Empty when the key or the secret is empty.

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "common/digest.h"
+#include "net/address.h"
 #include "net/fetch_page.h"
 #include "net/gateway_address.h"
 
@@ -16,7 +17,7 @@ constexpr std::string_view kProxyBPath = "/office/outUserDelegate/outService4get
 ItemRequest ProxyRequest(std::string_view host, std::string_view path, std::string_view item_id,
                          std::string_view app_secret) {
   const std::string digest = common::Md5Hex(std::string(item_id) + std::string(app_secret));
-  return {.address = "http://" + std::string(host) + std::string(path),
+  return {.address = EndpointOrigin(host) + std::string(path),
           .method = "POST",
           .body = "_id=" + std::string(item_id) + "&m=" + digest};
 }

@@ -8,7 +8,8 @@
 
 namespace net {
 
-// Where the item service answers; each host may carry ":port".
+// Where the item service answers; each host may carry ":port", and "https://"
+// in front to be called over https (a bare host is called over http).
 struct ItemServiceHosts {
   std::string gateway_host;  // the open platform's REST gateway
   std::string proxy_a_host;  // item-data proxy A, for keys ending in "99"

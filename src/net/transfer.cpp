@@ -1,11 +1,13 @@
 #include "net/transfer.h"
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <string_view>
 
 #include "common/gbk_text.h"
 #include "common/ui_thread.h"
+#include "net/transport.h"
 
 namespace net {
 namespace {
@@ -14,13 +16,65 @@ namespace {
 constexpr int kWindowPumpMs = 50;
 // Otherwise libcurl's own timers and the stop wake-up end a wait; this is a backstop.
 constexpr int kIdleWaitMs = 1000;
-// The shared connection cache is trimmed to this size by whichever multi handle
-// returns a connection; libcurl's default for a one-transfer multi handle is 4,
-// fewer than the threads that fetch at once, which would close warm connections.
-constexpr long kMaxCachedConnections = 32;
+// A thread's connection cache keeps this many; libcurl's default for a multi
+// handle with one transfer is 4, fewer than the hosts a worker goes to in turn
+// (pages, the item service, image servers), which would close warm connections.
+constexpr long kMaxCachedConnections = 16;
 
 struct MultiDeleter {
   void operator()(CURLM* multi) const { curl_multi_cleanup(multi); }
+};
+using MultiHandle = std::unique_ptr<CURLM, MultiDeleter>;
+
+MultiHandle NewMulti() {
+  MultiHandle multi(curl_multi_init());
+  if (multi &&
+      curl_multi_setopt(multi.get(), CURLMOPT_MAXCONNECTS, kMaxCachedConnections) != CURLM_OK) {
+    return nullptr;
+  }
+  return multi;
+}
+
+// The calling thread's multi handle, whose connection cache its transfers reuse
+// one after another; libcurl does not support one cache used by several threads.
+struct ThreadConnections {
+  MultiHandle multi = NewMulti();
+  bool in_use = false;
+  std::int64_t opened = 0;
+};
+
+ThreadConnections& ThisThread() {
+  thread_local ThreadConnections connections;
+  return connections;
+}
+
+// Lends the thread's multi handle for one transfer. A transfer started while
+// another waits on this thread (window events run during that wait) gets a
+// multi handle of its own, as one multi handle's messages cannot tell two
+// waiting callers apart.
+class LentMulti {
+ public:
+  LentMulti() : connections_(ThisThread()) {
+    if (connections_.in_use || !connections_.multi) {
+      own_ = NewMulti();
+      multi_ = own_.get();
+    } else {
+      connections_.in_use = true;
+      multi_ = connections_.multi.get();
+    }
+  }
+  ~LentMulti() {
+    if (!own_) connections_.in_use = false;
+  }
+  LentMulti(const LentMulti&) = delete;
+  LentMulti& operator=(const LentMulti&) = delete;
+
+  CURLM* get() const { return multi_; }
+
+ private:
+  ThreadConnections& connections_;
+  MultiHandle own_;
+  CURLM* multi_ = nullptr;
 };
 
 std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user) {
@@ -52,10 +106,8 @@ TransferOutcome RunTransfer(CURL* easy, const std::stop_token& stop, common::UiT
   curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &OnHeaderLine);
   curl_easy_setopt(easy, CURLOPT_HEADERDATA, &outcome);
 
-  const std::unique_ptr<CURLM, MultiDeleter> multi(curl_multi_init());
-  if (!multi ||
-      curl_multi_setopt(multi.get(), CURLMOPT_MAXCONNECTS, kMaxCachedConnections) != CURLM_OK ||
-      curl_multi_add_handle(multi.get(), easy) != CURLM_OK) {
+  const LentMulti multi;
+  if (multi.get() == nullptr || curl_multi_add_handle(multi.get(), easy) != CURLM_OK) {
     outcome.code = CURLE_OUT_OF_MEMORY;
     return outcome;
   }
@@ -78,8 +130,10 @@ TransferOutcome RunTransfer(CURL* easy, const std::stop_token& stop, common::UiT
       if (running == 0) {
         int queued = 0;
         const CURLMsg* message = curl_multi_info_read(multi.get(), &queued);
-        outcome.code = message != nullptr && message->msg == CURLMSG_DONE ? message->data.result
-                                                                          : CURLE_FAILED_INIT;
+        outcome.code =
+            message != nullptr && message->msg == CURLMSG_DONE && message->easy_handle == easy
+                ? message->data.result
+                : CURLE_FAILED_INIT;
         break;
       }
       if (curl_multi_poll(multi.get(), nullptr, 0, pump_window_events ? kWindowPumpMs : kIdleWaitMs,
@@ -95,7 +149,13 @@ TransferOutcome RunTransfer(CURL* easy, const std::stop_token& stop, common::UiT
   curl_multi_remove_handle(multi.get(), easy);
   curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, static_cast<char*>(nullptr));
   if (outcome.code != CURLE_OK) outcome.error_text = error_text.data();
+  long connects = 0;
+  if (curl_easy_getinfo(easy, CURLINFO_NUM_CONNECTS, &connects) == CURLE_OK) {
+    ThisThread().opened += connects;
+  }
   return outcome;
 }
+
+std::int64_t ConnectionsOpenedOnThisThread() { return ThisThread().opened; }
 
 }  // namespace net

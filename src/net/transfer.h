@@ -23,6 +23,7 @@ struct TransferOutcome {
 
 // Runs the prepared easy handle's transfer on the calling thread until it ends,
 // libcurl's own limits end it, or `stop` is requested (which wakes the wait at once).
+// The transfer takes and leaves its connection in the thread's own cache.
 // With `ui` and on its window thread, pending window events run while waiting.
 TransferOutcome RunTransfer(CURL* easy, const std::stop_token& stop, common::UiThread* ui);
 

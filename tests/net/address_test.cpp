@@ -20,9 +20,13 @@ constexpr SplitCase kSplitCases[] = {
     {"ends right after the host", "http://example.com", "example.com", "example.com", 80, "/"},
     {"no scheme: host from the first character", "shop.example.com:81/p?q=1", "shop.example.com",
      "shop.example.com:81", 81, "/p?q=1"},
-    {"https is not ours: its host is \"https\"", "https://example.com/a", "https", "https:", 0,
-     "//example.com/a"},
+    {"https: port 443 unless given", "https://example.com/a", "example.com", "example.com", 443,
+     "/a"},
+    {"https with a port", "https://Example.com:8443/a?b=1", "example.com", "example.com:8443", 8443,
+     "/a?b=1"},
+    {"https only at the start", "x https://h/a", "x https", "x https:", 0, "//h/a"},
     {"scheme compared with case", "HTTP://Host/x", "http", "http:", 0, "//Host/x"},
+    {"https compared with case", "HTTPS://Host/x", "https", "https:", 0, "//Host/x"},
     {"host that also occurs inside \"http://\"", "http://t/x", "t", "t", 80, "/x"},
     {"path and query bytes kept as written", "http://h/a b/%41|{}?k=\xC9\xCC", "h", "h", 80,
      "/a b/%41|{}?k=\xC9\xCC"},
@@ -36,6 +40,24 @@ TEST(AddressTest, SplitsHostPortAndPath) {
     EXPECT_EQ(HostOf(c.address, true), c.host_with_port);
     EXPECT_EQ(PortOf(c.address), c.port);
     EXPECT_EQ(PathOf(c.address), c.path);
+  }
+}
+
+TEST(AddressTest, EndpointValuesGiveTheirOrigin) {
+  struct Case {
+    const char* value;
+    const char* origin;
+  };
+  const Case cases[] = {
+      {"gw.example", "http://gw.example"},
+      {"127.0.0.1:8080", "http://127.0.0.1:8080"},
+      {"https://gw.example", "https://gw.example"},
+      {"HTTPS://gw.example:8443", "https://gw.example:8443"},
+      {"http://gw.example", "http://gw.example"},
+      {"https://gw.example/", "https://gw.example"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(EndpointOrigin(c.value), c.origin) << c.value;
   }
 }
 

@@ -21,6 +21,7 @@ constexpr const char* kAccept =
     "application/msword, */*";
 constexpr const char* kLanguage = "Accept-Language: zh-cn";
 constexpr const char* kFormType = "Content-Type: application/x-www-form-urlencoded";
+constexpr const char* kUserAgent = "User-Agent: itempack/" ITEMPACK_VERSION;
 
 struct WireCase {
   const char* name;
@@ -32,10 +33,12 @@ struct WireCase {
 const WireCase kWireCases[] = {
     {"address alone",
      [] { return ComponentFetchOptions{}; },
-     {"GET /echo HTTP/1.1", "{HOST}", "Referrer: {ADDRESS}", kAccept, kLanguage, kFormType}},
+     {"GET /echo HTTP/1.1", "{HOST}", kUserAgent, "Referrer: {ADDRESS}", kAccept, kLanguage,
+      kFormType}},
     {"method passed as written",
      [] { return ComponentFetchOptions{.method = "get"}; },
-     {"get /echo HTTP/1.1", "{HOST}", "Referrer: {ADDRESS}", kAccept, kLanguage, kFormType}},
+     {"get /echo HTTP/1.1", "{HOST}", kUserAgent, "Referrer: {ADDRESS}", kAccept, kLanguage,
+      kFormType}},
     {"POST with body, cookies and referrer",
      [] {
        return ComponentFetchOptions{.method = "POST",
@@ -43,8 +46,8 @@ const WireCase kWireCases[] = {
                                     .cookies = "c=1; d=2",
                                     .referrer = "http://shop.example/list"};
      },
-     {"POST /echo HTTP/1.1", "{HOST}", "Referrer: http://shop.example/list", kAccept, kLanguage,
-      kFormType, "Cookie: c=1; d=2", "Content-Length: 3"}},
+     {"POST /echo HTTP/1.1", "{HOST}", kUserAgent, "Referrer: http://shop.example/list", kAccept,
+      kLanguage, kFormType, "Cookie: c=1; d=2", "Content-Length: 3"}},
 };
 
 using ComponentFetchTest = MarketTest;

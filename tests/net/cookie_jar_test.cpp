@@ -135,5 +135,150 @@ TEST_F(CookieJarTest, ComponentFetchNeitherSendsNorStoresJarCookies) {
   EXPECT_EQ(JarCookies(), kMarketCookies);
 }
 
+// The jar's rules without a server: each test starts and ends with an empty jar.
+class CookieRulesTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ConfigureCookieJar({}); }
+  void TearDown() override { ConfigureCookieJar({}); }
+};
+
+constexpr std::int64_t kFarFuture = 4102444800;  // 2100-01-01
+
+TEST_F(CookieRulesTest, StoredCookiesGoWhereTheirDomainPathAndSecureFlagSay) {
+  const Cookie stored[] = {
+      {.domain = "shop.example", .name = "host", .value = "1"},
+      {.domain = ".example", .name = "domain", .value = "2"},
+      {.domain = "shop.example", .path = "/list", .name = "list", .value = "3"},
+      {.domain = "Shop.Example", .name = "secure", .value = "4", .secure = true},
+      {.domain = "shop.example", .name = "script-free", .value = "5", .http_only = true},
+      {.domain = "shop.example", .name = "gone", .value = "6", .expires = 1000},
+      {.domain = "other.example", .name = "other", .value = "7", .expires = kFarFuture},
+  };
+  for (const Cookie& cookie : stored) {
+    EXPECT_TRUE(StoreCookie(cookie)) << cookie.name;
+  }
+  struct Case {
+    const char* address;
+    const char* cookies;
+  };
+  const Case cases[] = {
+      {"http://shop.example/", "host=1; domain=2; script-free=5"},
+      {"https://shop.example/", "host=1; domain=2; secure=4; script-free=5"},
+      {"http://SHOP.example:8080/?q=1", "host=1; domain=2; script-free=5"},
+      {"http://www.shop.example/", "domain=2"},  // a host-only cookie stays with its host
+      {"http://example/", "domain=2"},
+      {"http://badexample/", ""},
+      {"http://other.example/", "domain=2; other=7"},
+      {"http://shop.example/list", "list=3; host=1; domain=2; script-free=5"},
+      {"https://shop.example/list/a?x=1", "list=3; host=1; domain=2; secure=4; script-free=5"},
+      {"http://shop.example/listing", "host=1; domain=2; script-free=5"},
+      {"ftp://shop.example/", ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(JarCookiesFor(c.address), c.cookies) << c.address;
+  }
+}
+
+TEST_F(CookieRulesTest, SetCookieLinesAreKeptOrRefusedAsRfc6265Says) {
+  struct Case {
+    const char* name;
+    const char* set_cookie;
+    const char* from;
+    const char* to;
+    const char* cookies;  // what `to` gets afterwards
+  };
+  const Case cases[] = {
+      {"default path: the request's folder", "a=1", "http://shop.example/list/page",
+       "http://shop.example/list/x", "a=1"},
+      {"default path leaves other folders out", "a=1", "http://shop.example/list/page",
+       "http://shop.example/other", ""},
+      {"path attribute", "a=1; Path=/x", "http://shop.example/", "http://shop.example/x/y", "a=1"},
+      {"path matches whole segments", "a=1; Path=/x", "http://shop.example/",
+       "http://shop.example/xy", ""},
+      {"no domain: this host alone", "a=1", "http://shop.example/", "http://www.shop.example/", ""},
+      {"domain: its subdomains too", "a=1; Domain=shop.example", "http://shop.example/",
+       "http://www.shop.example/", "a=1"},
+      {"a leading dot and any case", "a=1; domain=.Shop.Example", "http://www.shop.example/",
+       "http://img.shop.example/", "a=1"},
+      {"the domain is not its parent", "a=1; Domain=shop.example", "http://shop.example/",
+       "http://example/", ""},
+      {"a domain the host is not in", "a=1; Domain=elsewhere.example", "http://shop.example/",
+       "http://shop.example/", ""},
+      {"a whole top-level domain", "a=1; Domain=com", "http://shop.com/", "http://shop.com/", ""},
+      {"no suffix match for an address", "a=1; Domain=0.0.1", "http://127.0.0.1/",
+       "http://127.0.0.1/", ""},
+      {"secure over https", "a=1; Secure", "https://shop.example/", "https://shop.example/", "a=1"},
+      {"secure stays off http", "a=1; Secure", "https://shop.example/", "http://shop.example/", ""},
+      {"secure from http is refused", "a=1; Secure", "http://shop.example/",
+       "https://shop.example/", ""},
+      {"HttpOnly is kept", "a=1; HttpOnly", "http://shop.example/", "http://shop.example/", "a=1"},
+      {"empty value", "a=", "http://shop.example/", "http://shop.example/", "a="},
+      {"blanks around name and value", " a = 1 ;path=/", "http://shop.example/",
+       "http://shop.example/", "a=1"},
+      {"Max-Age=0 expires at once", "a=1; Max-Age=0", "http://shop.example/",
+       "http://shop.example/", ""},
+      {"a past Expires", "a=1; Expires=Thu, 01 Jan 1970 00:00:01 GMT", "http://shop.example/",
+       "http://shop.example/", ""},
+      {"a future Expires", "a=1; Expires=Fri, 01 Jan 2100 00:00:00 GMT", "http://shop.example/",
+       "http://shop.example/", "a=1"},
+      {"Max-Age wins over Expires", "a=1; Expires=Fri, 01 Jan 2100 00:00:00 GMT; Max-Age=-1",
+       "http://shop.example/", "http://shop.example/", ""},
+      {"no \"=\"", "a", "http://shop.example/", "http://shop.example/", ""},
+      {"no name", "=1", "http://shop.example/", "http://shop.example/", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ConfigureCookieJar({});
+    TakeSetCookies(std::string("HTTP/1.1 200 OK\r\nSet-Cookie: ") + c.set_cookie + "\r\n\r\n",
+                   c.from);
+    EXPECT_EQ(JarCookiesFor(c.to), c.cookies);
+  }
+}
+
+TEST_F(CookieRulesTest, LaterCookiesReplaceEarlierOnesButHttpCannotReplaceASecureOne) {
+  const std::string https = "https://shop.example/";
+  const std::string http = "http://shop.example/";
+  const auto take = [](const std::string& set_cookie, const std::string& from) {
+    TakeSetCookies("Set-Cookie: " + set_cookie + "\r\n", from);
+  };
+  take("a=1; Secure", https);
+  take("a=2", http);
+  take("a=3; Path=/", http);
+  EXPECT_EQ(JarCookiesFor(https), "a=1");
+  EXPECT_EQ(JarCookiesFor(http), "");
+
+  take("a=4; Secure", https);
+  take("b=5", http);
+  EXPECT_EQ(JarCookiesFor(https), "a=4; b=5");
+  take("a=; Max-Age=0; Secure", https);
+  EXPECT_EQ(JarCookiesFor(https), "b=5");
+}
+
+TEST_F(CookieRulesTest, TheLoginWindowsSecureHttpOnlyCookieSurvivesARestart) {
+  app::TempFolder folder;
+  const auto file = folder.Path() / "cookies.txt";
+  ConfigureCookieJar(file);
+  ASSERT_TRUE(StoreCookie({.domain = ".example",
+                           .path = "/",
+                           .name = "login",
+                           .value = "yes",
+                           .expires = kFarFuture,
+                           .secure = true,
+                           .http_only = true}));
+  EXPECT_EQ(ReadFile(file),
+            "# Netscape HTTP Cookie File\n"
+            "#HttpOnly_.example\tTRUE\t/\tTRUE\t4102444800\tlogin\tyes\n");
+
+  ConfigureCookieJar({});
+  EXPECT_EQ(JarCookiesFor("https://www.example/"), "");
+  ConfigureCookieJar(file);
+  EXPECT_EQ(JarCookiesFor("https://www.example/"), "login=yes");
+  EXPECT_EQ(JarCookiesFor("http://www.example/"), "");
+
+  // An expiry that has passed takes the cookie out.
+  ASSERT_TRUE(StoreCookie({.domain = ".example", .name = "login", .value = "", .expires = 1}));
+  EXPECT_EQ(JarCookiesFor("https://www.example/"), "");
+}
+
 }  // namespace
 }  // namespace net

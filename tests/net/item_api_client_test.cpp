@@ -46,6 +46,7 @@ const ItemServiceHosts kHosts{"gw.example", "proxy-a.example:81", "10.0.0.2:8080
 class FixedClock final : public common::Clock {
  public:
   common::LocalDateTime Now() const override { return kFixedTime; }
+  common::LocalDateTime BeijingNow() const override { return kFixedTime; }
 };
 
 // Every test here reads the clock at kFixedTime.
@@ -124,6 +125,30 @@ TEST(ItemRequestTest, TheKeysLastTwoCharactersChooseTheRoute) {
       EXPECT_EQ(request, (ItemRequest{c.proxy_address, "POST", kProxyForm}));
     }
   }
+}
+
+TEST(ItemRequestTest, HostsWithHttpsInFrontAreCalledOverHttps) {
+  const FixedClockScope clock;
+  const ItemServiceHosts hosts{"https://gw.example", "https://proxy-a.example:81",
+                               "HTTPS://10.0.0.2:8080"};
+  struct Case {
+    const char* key;
+    const char* address_start;
+  };
+  const Case cases[] = {
+      {"12345699", "https://proxy-a.example:81/item_get"},
+      {"12345688", "https://10.0.0.2:8080/office/outUserDelegate/outService4getItem.run"},
+      {kKey, "https://gw.example/router/rest?app_key=12345678&fields="},
+  };
+  for (const Case& c : cases) {
+    const ItemRequest request = BuildItemRequest(kItemId, c.key, kSecret, hosts);
+    EXPECT_TRUE(request.address.starts_with(c.address_start)) << request.address;
+  }
+  // The scheme is no part of the signed text.
+  const std::string address = BuildItemRequest(kItemId, kKey, kSecret, hosts).address;
+  EXPECT_EQ(
+      address.substr(address.find('?')),
+      std::string_view(kItemQueryAddress).substr(std::string_view(kItemQueryAddress).find('?')));
 }
 
 TEST(ItemRequestTest, TheItemQueryAddressIsSignedAndUnencoded) {

@@ -18,7 +18,8 @@ Endpoints ReadEndpoints(const IniFile& file) {
           .start_page = read("start_page", "http://www.taobao.com/"),
           .help_page = read("help_page", "http://help.taobao.com/"),
           .upload_help_page = read("upload_help_page", "http://help.taobao.com/"),
-          .failure_help_page = read("failure_help_page", "http://help.taobao.com/")};
+          .failure_help_page = read("failure_help_page", "http://help.taobao.com/"),
+          .ca_file = read("ca_file", "")};
 }
 
 }  // namespace app

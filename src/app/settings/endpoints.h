@@ -7,8 +7,9 @@ namespace app {
 class IniFile;
 
 // Where the outside services are, from the section [ENDPOINTS] of options.ini.
-// A host may carry ":port". A missing key gives the default after it; a key
-// that is there, even empty, gives its value.
+// A host may carry ":port", and "https://" in front to be called over https (a
+// bare host is called over http; net::EndpointOrigin). A missing key gives the
+// default after it; a key that is there, even empty, gives its value.
 struct Endpoints {
   std::string item_host;          // item.taobao.com
   std::string mall_host;          // detail.tmall.com
@@ -21,6 +22,9 @@ struct Endpoints {
   std::string help_page;          // http://help.taobao.com/
   std::string upload_help_page;   // http://help.taobao.com/
   std::string failure_help_page;  // http://help.taobao.com/
+  // none: https is verified against the system's certificates; else the PEM file
+  // whose authorities alone are trusted (net::ConfigureCaFile)
+  std::string ca_file{};
 
   bool operator==(const Endpoints&) const = default;
 };
