@@ -130,6 +130,11 @@ std::size_t FindLastText(std::string_view text, std::string_view needle) {
   return last;
 }
 
+bool StartsWithIgnoreCase(std::string_view text, std::string_view start) {
+  return text.size() >= start.size() &&
+         FoldAsciiCase(text.substr(0, start.size())) == FoldAsciiCase(start);
+}
+
 bool ContainsText(std::string_view text, std::string_view needle) {
   return FindText(text, needle) != kNotFound;
 }

@@ -41,6 +41,9 @@ std::size_t FindTextIgnoreCase(std::string_view text, std::string_view needle,
 // Last occurrence of a non-empty needle, or kNotFound.
 std::size_t FindLastText(std::string_view text, std::string_view needle);
 
+// The text starts with `start`, comparing ASCII letters without regard to case.
+bool StartsWithIgnoreCase(std::string_view text, std::string_view start);
+
 bool ContainsText(std::string_view text, std::string_view needle);
 bool ContainsTextIgnoreCase(std::string_view text, std::string_view needle);
 

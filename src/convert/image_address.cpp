@@ -9,24 +9,20 @@ constexpr std::string_view kHttp = "http://";
 constexpr std::string_view kHttps = "https://";
 constexpr std::string_view kProtocolRelative = "//";
 
-bool StartsWithIgnoreCase(std::string_view text, std::string_view start) {
-  return common::FoldAsciiCase(text.substr(0, start.size())) == start;
-}
-
 }  // namespace
 
 std::string_view ImageHostAndPath(std::string_view address) {
   for (const std::string_view start : {kHttp, kHttps, kProtocolRelative}) {
-    if (StartsWithIgnoreCase(address, start)) return address.substr(start.size());
+    if (common::StartsWithIgnoreCase(address, start)) return address.substr(start.size());
   }
   return {};
 }
 
 std::string ImageFetchAddress(std::string_view address) {
-  if (StartsWithIgnoreCase(address, kHttp)) {
+  if (common::StartsWithIgnoreCase(address, kHttp)) {
     return std::string(kHttp).append(ImageHostAndPath(address));
   }
-  if (StartsWithIgnoreCase(address, kHttps) || address.starts_with(kProtocolRelative)) {
+  if (common::StartsWithIgnoreCase(address, kHttps) || address.starts_with(kProtocolRelative)) {
     return std::string(kHttps).append(ImageHostAndPath(address));
   }
   return std::string(address);

@@ -19,10 +19,6 @@ std::size_t HostStart(std::string_view address) {
   return scheme == common::kNotFound ? 0 : scheme + kScheme.size();
 }
 
-bool StartsWithIgnoreCase(std::string_view text, std::string_view start) {
-  return text.size() >= start.size() && common::FindTextIgnoreCase(text, start) == 0;
-}
-
 }  // namespace
 
 bool IsHttps(std::string_view address) { return address.starts_with(kSecureScheme); }
@@ -59,10 +55,10 @@ std::string PathOf(std::string_view address) {
 std::string EndpointOrigin(std::string_view host_value) {
   // A slash after the host would double the one the path starts with.
   while (host_value.ends_with('/')) host_value.remove_suffix(1);
-  if (StartsWithIgnoreCase(host_value, kSecureScheme)) {
+  if (common::StartsWithIgnoreCase(host_value, kSecureScheme)) {
     return std::string(kSecureScheme) + std::string(host_value.substr(kSecureScheme.size()));
   }
-  if (StartsWithIgnoreCase(host_value, kScheme)) host_value.remove_prefix(kScheme.size());
+  if (common::StartsWithIgnoreCase(host_value, kScheme)) host_value.remove_prefix(kScheme.size());
   return std::string(kScheme) + std::string(host_value);
 }
 
