@@ -11,6 +11,7 @@ void ScanJob::Replace(ScanTarget target) {
   ++scan_;
   pages_done_ = 0;
   pages_failed_ = 0;
+  rows_ = 0;
 }
 
 std::optional<PageClaim> ScanJob::Claim() {
@@ -32,6 +33,19 @@ std::optional<int> ScanJob::Finish(const PageClaim& claim, bool failed) {
   if (failed) ++pages_failed_;
   if (++pages_done_ != target_.page_total) return std::nullopt;
   return pages_failed_;
+}
+
+void ScanJob::CountRows(const PageClaim& claim, int rows) {
+  std::lock_guard lock(mutex_);
+  if (claim.scan == scan_) rows_ += rows;
+}
+
+ScanProgress ScanJob::Progress() const {
+  std::lock_guard lock(mutex_);
+  return {.scanning = pages_done_ < target_.page_total,
+          .page_total = target_.page_total,
+          .pages_done = pages_done_,
+          .rows = rows_};
 }
 
 int ScanJob::FailedPages() const {

@@ -32,6 +32,16 @@ struct PageClaim {
   std::uint64_t scan = 0;  // which job the page belongs to
 };
 
+// How far the current scan has got, all values of one moment.
+struct ScanProgress {
+  bool scanning = false;  // some page of the current scan is not done yet
+  std::int32_t page_total = 0;
+  std::int32_t pages_done = 0;  // read, or given up as not readable
+  int rows = 0;                 // appended by the current scan alone
+
+  bool operator==(const ScanProgress&) const = default;
+};
+
 // The scan state shared by every scanning thread; one for the program. Each
 // operation is one step under its lock. A replacement restarts the page count,
 // and every thread, of this scan or an earlier one, claims its next page from
@@ -51,6 +61,13 @@ class ScanJob {
   // job's pages failed; nothing otherwise, nor for a page of a replaced job.
   std::optional<int> Finish(const PageClaim& claim, bool failed);
 
+  // Counts the rows a claimed page appended; those of a replaced job's page
+  // are not the current scan's.
+  void CountRows(const PageClaim& claim, int rows);
+
+  // Any thread; the window polls it to show the scan going on.
+  ScanProgress Progress() const;
+
   // Pages that could not be read, over every job so far: a caller that waits
   // for a scan compares it before and after.
   int FailedPages() const;
@@ -62,6 +79,7 @@ class ScanJob {
   std::uint64_t scan_ = 0;
   std::int32_t pages_done_ = 0;
   int pages_failed_ = 0;
+  int rows_ = 0;
   int failed_pages_ = 0;  // every job's
 };
 

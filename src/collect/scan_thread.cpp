@@ -76,6 +76,7 @@ void ScanThread(int number, const CollectContext& context, const std::stop_token
       context.ui_thread.Invoke([&] {
         for (const auto& row : rows) context.item_list.AppendRow(row);
       });
+      context.job.CountRows(*claim, static_cast<int>(rows.size()));
       context.log.AppendLogLine(messages::PageRead(number, context.item_list.RowCount()));
     } else {
       context.log.AppendLogLine(messages::PageNotRead(claim->page));

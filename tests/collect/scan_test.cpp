@@ -267,6 +267,26 @@ TEST_F(CollectTest, SecondPressStartsFiveMoreThreadsOnTheNewJob) {
   const auto second_targets = second.Targets();
   EXPECT_THAT(std::vector<std::string>(second_targets.begin() + 1, second_targets.end()),
               UnorderedElementsAreArray(PageTargets("/search.htm?&pageNum=", 7)));
+  // The first scan's late rows are in the list, not in the new scan's count.
+  EXPECT_EQ(job_.Progress(),
+            (ScanProgress{.scanning = false, .page_total = 7, .pages_done = 7, .rows = 14}));
+}
+
+TEST_F(CollectTest, ProgressFollowsTheScanFromItsFirstPageToItsLast) {
+  EXPECT_EQ(job_.Progress(), ScanProgress{});
+  PageGate gate;
+  ShopServer shop(GatedShop(gate, 8));
+  address_box_.ChangeMode(CollectionMode::kShop);
+  address_box_.SetText(shop.Address());
+  Collect(context_);
+  gate.WaitForArrivals(common::kWorkerCount);
+  EXPECT_EQ(job_.Progress(),
+            (ScanProgress{.scanning = true, .page_total = 8, .pages_done = 0, .rows = 0}));
+  gate.Open();
+  scanner_.WaitUntilIdle();
+  EXPECT_EQ(job_.Progress(),
+            (ScanProgress{.scanning = false, .page_total = 8, .pages_done = 8, .rows = 16}));
+  EXPECT_EQ(item_list_.RowCount(), 16);
 }
 
 TEST_F(CollectTest, DestroyingTheScannerAbortsFetchesInFlight) {
