@@ -88,6 +88,10 @@ std::string SettingsNotSaved(std::string_view path, std::string_view why) {
 const std::string& ListFileFilter() { return "宝贝列表文件(*.txt)|*.txt"_gbk; }
 const std::string& ListExported() { return "宝贝列表已经成功导出！"_gbk; }
 
+std::string ListExportOffer(int rows) {
+  return "列表中还有 "_gbk + std::to_string(rows) + " 个宝贝，是否先导出列表？"_gbk;
+}
+
 std::string ListNotExported(std::string_view path, std::string_view why) {
   return WithReason("宝贝列表导出失败："_gbk, path, why);
 }

@@ -60,6 +60,8 @@ const std::string& ListFileFilter();
 const std::string& ListExported();
 // "宝贝列表导出失败：PATH（WHY）".
 std::string ListNotExported(std::string_view path, std::string_view why);
+// "列表中还有 N 个宝贝，是否先导出列表？".
+std::string ListExportOffer(int rows);
 // "已经成功导入宝贝列表！".
 const std::string& ListImported();
 // "宝贝列表导入失败：PATH".

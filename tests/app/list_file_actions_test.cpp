@@ -174,5 +174,46 @@ TEST_F(ListActionsTest, ExportedListImportsBackUnchanged) {
   EXPECT_THAT(Rows(), ElementsAreArray(rows));
 }
 
+// Before rows are thrown away (exit, "清空"), the user is offered to keep them.
+TEST_F(ListActionsTest, OfferToExportGoesOnOnlyWhenTheRowsAreSafeOrGivenUp) {
+  struct Case {
+    const char* name;
+    QuestionAnswer answer;
+    std::optional<std::string> save_as;  // the save dialog's answer, after a Yes
+    ListExportChoice expected;
+    bool written;
+  };
+  const Case cases[] = {
+      {"yes, saved", QuestionAnswer::kYes, "saved.txt", ListExportChoice::kGoOn, true},
+      {"yes, dialog cancelled", QuestionAnswer::kYes, std::nullopt, ListExportChoice::kStay, false},
+      {"yes, write failed", QuestionAnswer::kYes, "missing/x.txt", ListExportChoice::kStay, false},
+      {"no", QuestionAnswer::kNo, std::nullopt, ListExportChoice::kGoOn, false},
+      {"cancel", QuestionAnswer::kCancel, std::nullopt, ListExportChoice::kStay, false},
+  };
+  AddRows({Row("a", "", "u", "1"), Row("b", "", "v", "2")});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ui_thread_.Invoke([&] {
+      prompts_ = HeadlessPrompts();
+      prompts_.SetNextQuestionAnswer(c.answer);
+    });
+    const auto path = c.save_as ? std::optional(PathText(*c.save_as)) : std::nullopt;
+    if (c.answer == QuestionAnswer::kYes) AnswerSave(path);
+    EXPECT_EQ(OfferListExport(ui_thread_, item_list_, prompts_), c.expected);
+    ui_thread_.Invoke([this] {
+      EXPECT_THAT(
+          prompts_.Questions(),
+          ElementsAre(ShownMessage{"列表中还有 2 个宝贝，是否先导出列表？"_gbk, "提示"_gbk}));
+    });
+    EXPECT_EQ(path && std::filesystem::exists(common::PathFromText(*path)), c.written);
+    EXPECT_EQ(Rows().size(), 2u);  // offering never changes the list
+  }
+}
+
+TEST_F(ListActionsTest, OfferToExportAnEmptyListAsksNothing) {
+  EXPECT_EQ(OfferListExport(ui_thread_, item_list_, prompts_), ListExportChoice::kGoOn);
+  ui_thread_.Invoke([this] { EXPECT_THAT(prompts_.Questions(), IsEmpty()); });
+}
+
 }  // namespace
 }  // namespace app

@@ -19,19 +19,38 @@ constexpr const char* kListFileExtension = ".txt";
 
 }  // namespace
 
-void ExportList(common::UiThread& ui_thread, const ItemList& item_list, Prompts& prompts) {
-  ui_thread.Invoke([&] {
-    if (item_list.RowCount() == 0) return;
+bool ExportList(common::UiThread& ui_thread, const ItemList& item_list, Prompts& prompts) {
+  return ui_thread.Call([&] {
+    if (item_list.RowCount() == 0) return false;
     const auto path = prompts.AskSaveFile(
         {.filter = messages::ListFileFilter(), .default_extension = kListFileExtension});
-    if (!path) return;
+    if (!path) return false;
     const auto text = FormatListFile(SnapshotRows(ui_thread, item_list));
     if (const auto failure = common::SaveFile(common::PathFromText(*path), text)) {
       prompts.ShowMessage(messages::ListNotExported(*path, common::Utf8ToGbk(*failure)),
                           messages::HintTitle());
-      return;
+      return false;
     }
     prompts.ShowMessage(messages::ListExported(), DefaultMessageTitle());
+    return true;
+  });
+}
+
+ListExportChoice OfferListExport(common::UiThread& ui_thread, const ItemList& item_list,
+                                 Prompts& prompts) {
+  return ui_thread.Call([&] {
+    const int rows = item_list.RowCount();
+    if (rows == 0) return ListExportChoice::kGoOn;
+    switch (prompts.AskQuestion(messages::ListExportOffer(rows), messages::HintTitle())) {
+      case QuestionAnswer::kYes:
+        return ExportList(ui_thread, item_list, prompts) ? ListExportChoice::kGoOn
+                                                         : ListExportChoice::kStay;
+      case QuestionAnswer::kNo:
+        return ListExportChoice::kGoOn;
+      case QuestionAnswer::kCancel:
+        break;
+    }
+    return ListExportChoice::kStay;
   });
 }
 
