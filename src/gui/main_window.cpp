@@ -31,8 +31,10 @@
 #include "gui/exit_confirm_window.h"
 #include "gui/gbk_qstring.h"
 #include "gui/item_list_menu.h"
+#include "gui/keyboard_shortcuts.h"
 #include "gui/login_window.h"
 #include "gui/mode_page.h"
+#include "gui/progress_status.h"
 #include "gui/settings_page.h"
 #include "run/run_journal.h"
 
@@ -51,6 +53,8 @@ QWidget* NewWebPage(const std::string& address, app::Shell& shell) {
   layout->addStretch();
   return page;
 }
+
+QString ProgramTitle() { return QStringLiteral("itempack ") + QString::fromUtf8(ITEMPACK_VERSION); }
 
 }  // namespace
 
@@ -84,7 +88,7 @@ MainWindow::MainWindow(MainWindowSetup setup, QWidget* parent)
           .desktop_folder = setup_.desktop_folder,
           .journal_note = run::JournalNoteFile(setup_.files.options_folder, "itempack"),
       }) {
-  setWindowTitle(QStringLiteral("itempack ") + QString::fromUtf8(ITEMPACK_VERSION));
+  setWindowTitle(ProgramTitle());
   setWindowIcon(style()->standardIcon(QStyle::SP_DesktopIcon));
   BuildLayout();
   ConnectCollectPage();
@@ -141,7 +145,9 @@ void MainWindow::BuildLayout() {
   layout->addLayout(strip);
   layout->addWidget(tabs_, 1);
   setCentralWidget(central);
-  statusBar();
+  progress_status_ =
+      new ProgressStatus(*statusBar(), {.run = [this] { return run_controller_.Progress(); },
+                                        .scan = [] { return std::optional<ScanFigures>(); }});
   resize(900, 625);
 }
 
@@ -161,7 +167,12 @@ void MainWindow::ConnectCollectPage() {
                       .scanner = *scanner_});
   });
   on_click(RunControl::kDelete, [this] { item_list_.DeleteSelectedRows(); });
-  on_click(RunControl::kClear, [this] { item_list_.ClearList(); });
+  on_click(RunControl::kClear, [this] {
+    if (app::OfferListExport(ui_thread_, item_list_, setup_.prompts) ==
+        app::ListExportChoice::kGoOn) {
+      item_list_.ClearList();
+    }
+  });
   on_click(RunControl::kImportList,
            [this] { app::ImportList(ui_thread_, item_list_, setup_.prompts); });
   connect(&page.ExportButton(), &QPushButton::clicked, this,
@@ -184,6 +195,7 @@ void MainWindow::ConnectCollectPage() {
           });
   address_box_events_ = new AddressBoxEvents(address_box_, this);
   page.AddressBox().installEventFilter(address_box_events_);
+  AddKeyboardShortcuts(*findChild<QToolBar*>(Utf8("工具条")), page);
 }
 
 void MainWindow::OpenModePage(int n) {
@@ -198,7 +210,11 @@ void MainWindow::OpenModePage(int n) {
   if (page.description) description_->setText(Utf8(*page.description));
   if (page.address_label) collect_page_->AddressLabel().setText(Utf8(*page.address_label));
   if (page.tab) tabs_->setCurrentIndex(*page.tab);
-  if (page.mode) address_box_.ChangeMode(*page.mode);
+  if (page.mode) {
+    address_box_.ChangeMode(*page.mode);
+    // Which kind of address the box takes is seen from the task bar too.
+    setWindowTitle(ProgramTitle() + QStringLiteral(" - ") + Utf8(page.caption));
+  }
 }
 
 void MainWindow::LoadSettings() { settings_file_.LoadSettings(); }
@@ -207,12 +223,23 @@ void MainWindow::OfferUnfinishedRun() { run_controller_.OfferUnfinishedRun(); }
 
 void MainWindow::AskExit() {
   ExitConfirmWindow confirm(this);
-  if (confirm.exec() == QDialog::Accepted) setup_.exit(0);
+  if (confirm.exec() != QDialog::Accepted) return;
+  // The list is not kept across restarts: its rows would be lost.
+  if (app::OfferListExport(ui_thread_, item_list_, setup_.prompts) ==
+      app::ListExportChoice::kGoOn) {
+    setup_.exit(0);
+  }
 }
 
 void MainWindow::SetHideToTray(std::function<bool()> hide_to_tray) {
   hide_to_tray_ = std::move(hide_to_tray);
 }
+
+void MainWindow::OnProgressText(std::function<void(const QString&)> on_text) {
+  progress_status_->OnTextChanged(std::move(on_text));
+}
+
+QString MainWindow::ProgressText() const { return progress_status_->Text(); }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
   event->ignore();

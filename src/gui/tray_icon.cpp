@@ -20,7 +20,14 @@ void ShowWindow(MainWindow& window) {
 TrayIcon::TrayIcon(MainWindow& window, std::function<bool()> tray_available)
     : QSystemTrayIcon(window.windowIcon(), &window) {
   setObjectName(Utf8("TrayIcon"));
-  setToolTip(window.windowTitle());
+  // The tooltip tells how far a run or a scan has got, else which window this is.
+  const auto show_in_tooltip = [this, &window](const QString& progress) {
+    setToolTip(progress.isEmpty() ? window.windowTitle() : progress);
+  };
+  show_in_tooltip(window.ProgressText());
+  window.OnProgressText(show_in_tooltip);
+  connect(&window, &QWidget::windowTitleChanged, this,
+          [&window, show_in_tooltip] { show_in_tooltip(window.ProgressText()); });
   auto* menu = Named(new QMenu(&window), "系统菜单");
   menu->addAction(Utf8("显示主窗口"), &window, [&window] { ShowWindow(window); });
   menu->addAction(Utf8("退出程序"), &window, [&window] { window.AskExit(); });

@@ -212,10 +212,15 @@ TEST_F(MainWindowListTest, ListButtonsAndMenuWorkOnTheRowsClicked) {
   EXPECT_THAT(Names(), ElementsAre());
   EXPECT_EQ(Find<QLabel>("透明标签4").text(), Text("0"));
 
-  Import({{"Hat", "", "", "4"}});
+  // "清空" offers to export the rows first; Cancel keeps them, No lets them go.
+  Import({{"Hat", "", "http://item/4", "4"}});
+  Click("按钮7");
+  EXPECT_THAT(Names(), ElementsAre("Hat"));
+  prompts_.SetNextQuestionAnswer(app::QuestionAnswer::kNo);
   Click("按钮7");
   EXPECT_THAT(Names(), ElementsAre());
   EXPECT_EQ(Find<QLabel>("透明标签4").text(), Text("0"));
+  EXPECT_EQ(prompts_.Questions().size(), 2u);
 }
 
 // "校验数据包" in the list's menu checks the package file the seller picks.
