@@ -116,7 +116,7 @@ struct GenerateInputs {
 
 // The note of this program's last run in the data directory.
 std::filesystem::path JournalNote(const app::DataFiles& files) {
-  return run::JournalNoteFile(files.options_folder, "itempack-cli");
+  return run::JournalNoteFile(files.state_folder, "itempack-cli");
 }
 
 // The absolute form of an option's path; nothing, with the reason out, when

@@ -1,7 +1,6 @@
 #include "cli/home.h"
 
 #include <cstdio>
-#include <system_error>
 
 #include "app/settings/endpoints.h"
 #include "app/settings/ini_file.h"
@@ -13,12 +12,10 @@
 namespace cli {
 
 std::optional<app::DataFiles> OpenHome(const GlobalOptions& global) {
-  auto files = app::DataFilesIn(app::ResolveDataDirectory(global.home));
-  std::error_code error;
-  std::filesystem::create_directories(files.options_folder, error);
-  if (error) {
-    std::fprintf(stderr, "itempack-cli: cannot create %s: %s\n",
-                 files.options_folder.string().c_str(), error.message().c_str());
+  auto files = app::ResolveDataFiles(global.home);
+  if (const auto problem = app::CreateDataFolders(files)) {
+    std::fprintf(stderr, "itempack-cli: cannot create %s: %s\n", problem->folder.string().c_str(),
+                 problem->error.message().c_str());
     return std::nullopt;
   }
   net::ConfigureCookieJar(files.cookie_file);

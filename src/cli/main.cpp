@@ -21,7 +21,8 @@ int main(int argc, char** argv) {
 
   cli::GlobalOptions global;
   app.add_option("--home", global.home,
-                 "data directory (default: $ITEMPACK_HOME, else the executable's folder)");
+                 "data directory (default: $ITEMPACK_HOME, else the executable's folder when "
+                 "writable, else ~/.config/itempack and ~/.local/share/itempack)");
 
   const std::vector<cli::Command> commands = {
       cli::AddFetchCommand(app, global),    cli::AddCollectCommand(app, global),

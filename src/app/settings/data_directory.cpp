@@ -1,7 +1,8 @@
 #include "app/settings/data_directory.h"
 
 #include <cstdlib>
-#include <system_error>
+#include <pwd.h>
+#include <unistd.h>
 
 namespace app {
 namespace {
@@ -14,7 +15,54 @@ std::filesystem::path ExecutableDirectory() {
   return executable.parent_path();
 }
 
+// An installed program must not write beside itself, not even as root.
+bool IsPortable(const ProgramFolders& program) {
+  std::error_code error;
+  if (std::filesystem::equivalent(program.running, program.installed, error)) return false;
+  return ::access(program.running.c_str(), W_OK) == 0;
+}
+
+std::filesystem::path HomeFolder() {
+  if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') return home;
+  const passwd* user = ::getpwuid(::getuid());
+  return user != nullptr ? user->pw_dir : "/";
+}
+
+// The XDG base directories ignore a relative value as invalid.
+std::filesystem::path XdgFolder(const char* variable, const char* under_home) {
+  if (const char* value = std::getenv(variable); value != nullptr) {
+    std::filesystem::path folder = value;
+    if (folder.is_absolute()) return folder;
+  }
+  return HomeFolder() / under_home;
+}
+
+DataFiles XdgDataFiles() {
+  const auto config = XdgFolder("XDG_CONFIG_HOME", ".config") / "itempack";
+  const auto data = XdgFolder("XDG_DATA_HOME", ".local/share") / "itempack";
+  return {.directory = data,
+          .options_folder = config,
+          .state_folder = data,
+          .settings_file = config / "options.ini",
+          .credentials_file = config / "credentials.txt",
+          .cookie_file = data / "cookies.txt"};
+}
+
 }  // namespace
+
+DataFiles ResolveDataFiles(const std::filesystem::path& chosen) {
+  return ResolveDataFiles(chosen,
+                          {.running = ExecutableDirectory(), .installed = ITEMPACK_INSTALL_BINDIR});
+}
+
+DataFiles ResolveDataFiles(const std::filesystem::path& chosen, const ProgramFolders& program) {
+  if (!chosen.empty()) return DataFilesIn(chosen);
+  if (const char* home = std::getenv("ITEMPACK_HOME"); home != nullptr && *home != '\0') {
+    return DataFilesIn(home);
+  }
+  if (IsPortable(program)) return DataFilesIn(program.running);
+  return XdgDataFiles();
+}
 
 std::filesystem::path ResolveDataDirectory(const std::filesystem::path& chosen) {
   if (!chosen.empty()) return chosen;
@@ -28,9 +76,19 @@ DataFiles DataFilesIn(const std::filesystem::path& directory) {
   const auto options = directory / "options";
   return {.directory = directory,
           .options_folder = options,
+          .state_folder = options,
           .settings_file = options / "options.ini",
           .credentials_file = options / "credentials.txt",
           .cookie_file = options / "cookies.txt"};
+}
+
+std::optional<FolderProblem> CreateDataFolders(const DataFiles& files) {
+  for (const auto& folder : {files.options_folder, files.state_folder}) {
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (error) return FolderProblem{.folder = folder, .error = error};
+  }
+  return std::nullopt;
 }
 
 }  // namespace app
