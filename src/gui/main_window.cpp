@@ -56,6 +56,13 @@ QWidget* NewWebPage(const std::string& address, app::Shell& shell) {
 
 QString ProgramTitle() { return QStringLiteral("itempack ") + QString::fromUtf8(ITEMPACK_VERSION); }
 
+std::optional<ScanFigures> ScanFiguresOf(const collect::ScanProgress& progress) {
+  if (!progress.scanning) return std::nullopt;
+  return ScanFigures{.pages_done = progress.pages_done,
+                     .page_total = progress.page_total,
+                     .rows_collected = progress.rows};
+}
+
 }  // namespace
 
 MainWindow::MainWindow(MainWindowSetup setup, QWidget* parent)
@@ -145,9 +152,9 @@ void MainWindow::BuildLayout() {
   layout->addLayout(strip);
   layout->addWidget(tabs_, 1);
   setCentralWidget(central);
-  progress_status_ =
-      new ProgressStatus(*statusBar(), {.run = [this] { return run_controller_.Progress(); },
-                                        .scan = [] { return std::optional<ScanFigures>(); }});
+  progress_status_ = new ProgressStatus(
+      *statusBar(), {.run = [this] { return run_controller_.Progress(); },
+                     .scan = [this] { return ScanFiguresOf(scan_job_.Progress()); }});
   resize(900, 625);
 }
 
