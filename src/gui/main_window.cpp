@@ -221,6 +221,10 @@ void MainWindow::OpenModePage(int n) {
     address_box_.ChangeMode(*page.mode);
     // Which kind of address the box takes is seen from the task bar too.
     setWindowTitle(ProgramTitle() + QStringLiteral(" - ") + Utf8(page.caption));
+    // Typing goes straight into the box, in place of its prompt.
+    QLineEdit& box = collect_page_->AddressBox();
+    box.setFocus(Qt::ShortcutFocusReason);
+    box.selectAll();
   }
 }
 

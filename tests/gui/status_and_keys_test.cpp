@@ -119,9 +119,15 @@ TEST_F(MainWindowTest, MainActionsHaveKeysNamedInTheirTooltips) {
 }
 
 TEST_F(MainWindowTest, EnterAddsTheAddressAndDeleteRemovesTheSelection) {
+  // A collection page puts the cursor in the box, its prompt ready to be typed over.
+  window_->OpenModePage(4);
+  auto& box = Find<QLineEdit>("编辑框1");
+  EXPECT_EQ(box.selectedText(), box.text());
   auto& add = Find<QPushButton>("添加到列表");
   QSignalSpy added(&add, &QPushButton::clicked);
-  QTest::keyClick(&Find<QLineEdit>("编辑框1"), Qt::Key_Return);
+  QTest::keyClicks(&box, QStringLiteral("x"));
+  EXPECT_EQ(box.text(), QStringLiteral("x"));
+  QTest::keyClick(&box, Qt::Key_Return);
   EXPECT_EQ(added.count(), 1);
 
   const auto file = home_.Path() / "list.txt";
