@@ -56,6 +56,10 @@ const std::string& CredentialsUrlEmpty() { return "credentials_url 没有给出�
 
 std::string CredentialsFileUnread(std::string_view file) { return Joined({file, " 读取失败"_gbk}); }
 
+std::string CredentialsNone(std::string_view source) {
+  return Joined({source, " 中没有一对key和secret"_gbk});
+}
+
 const std::string& CollectionModeText(CollectionMode mode) {
   return OfMode(mode, "单品"_gbk, "店铺"_gbk, "列表"_gbk);
 }

@@ -30,6 +30,8 @@ std::string CredentialLineSkipped(std::string_view source, int line_number);
 const std::string& CredentialsUrlEmpty();
 // "FILE 读取失败".
 std::string CredentialsFileUnread(std::string_view file);
+// "SOURCE 中没有一对key和secret".
+std::string CredentialsNone(std::string_view source);
 
 // "单品", "店铺", "列表"; empty for kNone.
 const std::string& CollectionModeText(CollectionMode mode);

@@ -44,6 +44,10 @@ CredentialLoad ParseCredentials(std::string_view text, std::string_view source) 
     // The line's own bytes stay out of the message.
     load.problems.push_back(messages::CredentialLineSkipped(source, line_number));
   }
+  // Comments alone would otherwise fail without a reason.
+  if (load.credentials.empty() && load.problems.empty()) {
+    load.problems.push_back(messages::CredentialsNone(source));
+  }
   return load;
 }
 

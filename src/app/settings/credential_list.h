@@ -34,7 +34,8 @@ struct CredentialLoad {
 // One pair a line: the key and the secret separated by blanks (spaces or tabs).
 // Empty lines and lines starting with "#" are skipped silently; any other line
 // that is not exactly a key and a secret of the right lengths is skipped and
-// reported. `source` names where the text came from in the problems.
+// reported, as is a text without a pair. `source` names where the text came
+// from in the problems.
 CredentialLoad ParseCredentials(std::string_view text, std::string_view source);
 
 // From `credentials_url` (GET) when it is not empty, else from the file. An
