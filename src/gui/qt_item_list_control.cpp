@@ -10,6 +10,7 @@
 
 #include "app/list/item_list_row.h"
 #include "gui/gbk_qstring.h"
+#include "gui/readable_name.h"
 
 namespace gui {
 namespace {
@@ -17,9 +18,15 @@ namespace {
 bool IsColumn(int column) { return column >= 0 && column < app::kItemListColumnCount; }
 
 // A cell's bytes as they were set. The shown text is their Unicode
-// conversion, in which bytes that are not GBK become "?"; the list's rows
-// must still reach the list file and the package unchanged.
+// conversion, in which bytes that are not GBK become "?", and a name is shown
+// readable; the list's rows must still reach the list file and the package
+// unchanged.
 constexpr int kBytesRole = Qt::UserRole;
+
+QString Shown(int column, std::string_view text) {
+  const QString unicode = QStringFromGbk(text);
+  return column == app::kNameColumn ? ReadableName(unicode) : unicode;
+}
 
 }  // namespace
 
@@ -33,7 +40,7 @@ int QtItemListControl::AppendRow() {
 void QtItemListControl::SetCell(int row, int column, std::string_view text) {
   QTreeWidgetItem* item = widget_.topLevelItem(row);
   if (item == nullptr || !IsColumn(column)) return;
-  item->setText(column, QStringFromGbk(text));
+  item->setText(column, Shown(column, text));
   item->setData(column, kBytesRole, QByteArray(text.data(), static_cast<qsizetype>(text.size())));
 }
 

@@ -11,8 +11,8 @@ class QTreeWidget;
 namespace gui {
 
 // The item list port over the list widget "超级列表框1". A cell shows its text
-// converted from GBK and hands back the exact bytes it was set with, those
-// that are not GBK included.
+// converted from GBK, a name readable (ReadableName), and hands back the exact
+// bytes it was set with, those that are not GBK included.
 class QtItemListControl final : public app::ItemListControl {
  public:
   explicit QtItemListControl(QTreeWidget& widget);
