@@ -1,5 +1,7 @@
 #include "gui/collect_page.h"
 
+#include <utility>
+
 #include <QAbstractItemView>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -8,11 +10,13 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include "app/collection_mode.h"
+#include "app/list/item_list_row.h"
 #include "app/settings/output_path.h"
 #include "gui/design_name.h"
 #include "gui/gbk_qstring.h"
@@ -28,8 +32,20 @@ QTreeWidget* NewItemList() {
   list->setSelectionBehavior(QAbstractItemView::SelectRows);
   list->setContextMenuPolicy(Qt::CustomContextMenu);
   list->setHeaderLabels({Utf8("名称"), Utf8("价格"), Utf8("宝贝地址"), Utf8("ID")});
-  const int widths[] = {500, 100, 50, 100};
-  for (int column = 0; column < 4; ++column) list->setColumnWidth(column, widths[column]);
+  // The name takes the room the others leave; they fit their usual texts in
+  // the list's own font: a price, a whole item address, an ID's digits.
+  list->header()->setStretchLastSection(false);
+  list->header()->setSectionResizeMode(app::kNameColumn, QHeaderView::Stretch);
+  const int margins =
+      2 * (list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1);
+  const std::pair<int, const char*> kUsualTexts[] = {
+      {app::kPriceColumn, "99999.00"},
+      {app::kAddressColumn, "https://item.taobao.com/item.htm?id=600000000000"},
+      {app::kIdColumn, "600000000000"},
+  };
+  for (const auto& [column, text] : kUsualTexts) {
+    list->setColumnWidth(column, list->fontMetrics().horizontalAdvance(Utf8(text)) + margins);
+  }
   return list;
 }
 

@@ -75,13 +75,20 @@ TEST_F(MainWindowTest, ShowsTheControlsAsDesigned) {
   EXPECT_EQ(list.selectionMode(), QAbstractItemView::ExtendedSelection);
   const struct {
     const char* header;
-    int width;
-  } kColumns[] = {{"名称", 500}, {"价格", 100}, {"宝贝地址", 50}, {"ID", 100}};
+    const char* usual_text;  // shown whole; the name takes the room left
+  } kColumns[] = {{"名称", ""},
+                  {"价格", "99999.00"},
+                  {"宝贝地址", "https://item.taobao.com/item.htm?id=600000000000"},
+                  {"ID", "600000000000"}};
   ASSERT_EQ(list.columnCount(), 4);
+  int widths = 0;
   for (int column = 0; column < 4; ++column) {
     EXPECT_EQ(list.headerItem()->text(column), Text(kColumns[column].header));
-    EXPECT_EQ(list.header()->sectionSize(column), kColumns[column].width);
+    EXPECT_GT(list.header()->sectionSize(column),
+              list.fontMetrics().horizontalAdvance(Text(kColumns[column].usual_text)));
+    widths += list.header()->sectionSize(column);
   }
+  EXPECT_EQ(widths, list.viewport()->width());
 
   auto& tabs = Find<QTabWidget>("高级选择夹1");
   const char* kTabs[] = {"开始", "采集", "配置", "帮助"};
