@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
 
@@ -15,16 +16,14 @@
 namespace gui {
 namespace {
 
-template <typename Widget>
-Widget* Placed(Widget* widget, const char* name, int x, int y, int width, int height) {
-  Named(widget, name);
-  widget->setGeometry(x, y, width, height);
-  return widget;
-}
+// The design's indent of the three numbers under "复制已经完成：".
+constexpr int kNumberIndent = 32;
 
-constexpr int kWidth = 420;
-constexpr int kDesignHeight = 182;
-constexpr int kNoteHeight = 40;  // two lines, for a long reason
+QLabel* Number(const char* name) {
+  auto* label = Named(new QLabel(), name);
+  label->setIndent(kNumberIndent);
+  return label;
+}
 
 }  // namespace
 
@@ -32,25 +31,34 @@ CompletionWindow::CompletionWindow(app::Shell& shell, HelpPages help_pages, QWid
     : QDialog(parent), shell_(shell), help_pages_(std::move(help_pages)) {
   setObjectName(Utf8("CompletionWindow"));
   setWindowTitle(Utf8("复制完成！"));
-  // The design's place for everything, with the buttons wide enough for
-  // their captions in today's fonts.
-  setFixedSize(kWidth, kDesignHeight);
   setModal(false);
-  Placed(new QLabel(Utf8("复制已经完成："), this), "透明标签1", 8, 8, 200, 24);
-  total_ = Placed(new QLabel(this), "透明标签4", 40, 32, 160, 24);
-  succeeded_ = Placed(new QLabel(this), "透明标签2", 40, 56, 160, 24);
-  failed_ = Placed(new QLabel(this), "透明标签3", 40, 80, 160, 24);
-  failure_button_ =
-      Placed(new QPushButton(Utf8("点击查看为什么会失败！"), this), "按钮1", 212, 77, 200, 30);
-  auto* folder_button =
-      Placed(new QPushButton(Utf8("打开生成数据包的文件夹"), this), "按钮2", 8, 113, 196, 30);
-  auto* upload_button = Placed(new QPushButton(Utf8("查看上传教程及解决上传中的问题"), this),
-                               "按钮3", 212, 113, 200, 30);
-  check_button_ = Placed(new QPushButton(Utf8("校验数据包"), this), "校验按钮", 8, 149, 196, 28);
+  total_ = Number("透明标签4");
+  succeeded_ = Number("透明标签2");
+  failed_ = Number("透明标签3");
+  failure_button_ = Named(new QPushButton(Utf8("点击查看为什么会失败！")), "按钮1");
+  auto* folder_button = Named(new QPushButton(Utf8("打开生成数据包的文件夹")), "按钮2");
+  auto* upload_button = Named(new QPushButton(Utf8("查看上传教程及解决上传中的问题")), "按钮3");
+  check_button_ = Named(new QPushButton(Utf8("校验数据包")), "校验按钮");
   // Below the design's controls, shown only when they have something to say.
-  not_tried_ = Placed(new QLabel(this), "未完成标签", 8, kDesignHeight, 404, kNoteHeight);
-  not_written_ = Placed(new QLabel(this), "未写成标签", 8, kDesignHeight, 404, kNoteHeight);
+  not_tried_ = Named(new QLabel(), "未完成标签");
+  not_written_ = Named(new QLabel(), "未写成标签");
   not_written_->setWordWrap(true);
+
+  // The design's places, in a grid that grows with the captions' fonts.
+  auto* layout = new QGridLayout(this);
+  layout->addWidget(Named(new QLabel(Utf8("复制已经完成：")), "透明标签1"), 0, 0, 1, 2);
+  layout->addWidget(total_, 1, 0);
+  layout->addWidget(succeeded_, 2, 0);
+  layout->addWidget(failed_, 3, 0);
+  layout->addWidget(failure_button_, 3, 1);
+  layout->addWidget(folder_button, 4, 0);
+  layout->addWidget(upload_button, 4, 1);
+  layout->addWidget(check_button_, 5, 0);
+  layout->addWidget(not_tried_, 6, 0, 1, 2);
+  layout->addWidget(not_written_, 7, 0, 1, 2);
+  // Just big enough for what it shows: it shrinks when a note goes.
+  layout->setSizeConstraint(QLayout::SetFixedSize);
+
   failure_list_ = new FailureListWindow(shell_, help_pages_.failure, this);
   package_check_ = new PackageCheckWindow(this);
   connect(failure_button_, &QPushButton::clicked, this,
@@ -76,16 +84,11 @@ void CompletionWindow::Open(const run::Completion& completion) {
   succeeded_->setText(QStringFromGbk(labels.succeeded));
   failed_->setText(QStringFromGbk(labels.failed));
   failure_button_->setVisible(labels.show_failure_button);
-  int height = kDesignHeight;
   for (auto [label, text] :
        {std::pair{not_tried_, &labels.not_tried}, std::pair{not_written_, &labels.not_written}}) {
     label->setText(QStringFromGbk(*text));
     label->setVisible(!text->empty());
-    if (text->empty()) continue;
-    label->move(8, height);
-    height += kNoteHeight;
   }
-  setFixedSize(kWidth, height);
   show();
   raise();
   activateWindow();

@@ -70,9 +70,9 @@ MainWindow::MainWindow(MainWindowSetup setup, QWidget* parent)
       setup_(std::move(setup)),
       collect_page_(new CollectPage()),
       settings_page_(new SettingsPage()),
-      completion_window_(std::make_unique<CompletionWindow>(
-          setup_.shell, CompletionWindow::HelpPages{setup_.endpoints.upload_help_page,
-                                                    setup_.endpoints.failure_help_page})),
+      completion_window_(new CompletionWindow(
+          setup_.shell, {setup_.endpoints.upload_help_page, setup_.endpoints.failure_help_page},
+          this)),
       window_controls_(*collect_page_),
       settings_controls_(*settings_page_, *collect_page_),
       run_controls_(*collect_page_),

@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include "gui/design_name.h"
@@ -94,13 +95,23 @@ SettingsPage::SettingsPage(QWidget* parent) : QWidget(parent) {
   format_layout->addWidget(&Radio(OptionRadioButton::kFormat5));
   format_layout->addStretch();
 
-  auto* layout = new QVBoxLayout(this);
+  auto* options = new QWidget();
+  auto* layout = new QVBoxLayout(options);
   for (QWidget* group : {images, links, sale_props, format}) layout->addWidget(group);
   auto* save_row = new QHBoxLayout();
   save_row->addStretch();
   save_row->addWidget(save_button_);
   layout->addLayout(save_row);
   layout->addStretch();
+
+  // On a low screen the options scroll instead of holding the window taller than it.
+  auto* scroll = new QScrollArea();
+  scroll->setWidgetResizable(true);
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setWidget(options);
+  auto* page_layout = new QVBoxLayout(this);
+  page_layout->setContentsMargins(0, 0, 0, 0);
+  page_layout->addWidget(scroll);
 }
 
 QCheckBox& SettingsPage::Box(app::OptionCheckBox box) const { return *boxes_[Index(box)]; }

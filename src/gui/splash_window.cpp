@@ -11,7 +11,8 @@ namespace gui {
 
 SplashWindow::SplashWindow() : QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint) {
   setObjectName(Utf8("SplashWindow"));
-  setFixedSize(460, 334);
+  // The design's size, larger where the fonts need more room.
+  setMinimumSize(460, 334);
   auto* picture = new QLabel(QStringLiteral("itempack"));
   QFont picture_font = picture->font();
   picture_font.setPointSize(picture_font.pointSize() * 3);

@@ -13,6 +13,7 @@
 
 #include "app/ports/headless_prompts.h"
 #include "app/ports/headless_shell.h"
+#include "find_control.h"
 #include "gui/main_window.h"
 #include "temp_folder.h"
 
@@ -33,7 +34,7 @@ class MainWindowTest : public testing::Test {
   // The window's control of that design name; fails the test when missing.
   template <typename Widget>
   Widget& Find(const char* name) {
-    auto* found = window_->findChild<Widget*>(QString::fromUtf8(name));
+    auto* found = FindControl<Widget>(*window_, QString::fromUtf8(name));
     if (found == nullptr) {
       ADD_FAILURE() << "no control " << name;
       throw std::runtime_error(name);

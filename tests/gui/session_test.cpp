@@ -21,6 +21,7 @@
 #include "app/settings/data_directory.h"
 #include "common/encoding.h"
 #include "convert/package_columns.h"
+#include "find_control.h"
 #include "gui/desktop.h"
 #include "gui/login_window.h"
 #include "gui/main_window.h"
@@ -87,7 +88,7 @@ class SessionTest : public testing::Test {
 
   template <typename Widget>
   Widget& Find(const char* name) {
-    auto* found = desktop_->Window().findChild<Widget*>(Text(name));
+    auto* found = FindControl<Widget>(desktop_->Window(), Text(name));
     EXPECT_NE(found, nullptr) << name;
     return *found;
   }
