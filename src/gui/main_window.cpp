@@ -155,7 +155,7 @@ void MainWindow::BuildLayout() {
   progress_status_ = new ProgressStatus(
       *statusBar(), {.run = [this] { return run_controller_.Progress(); },
                      .scan = [this] { return ScanFiguresOf(scan_job_.Progress()); }});
-  resize(900, 625);
+  geometry_.Restore();
 }
 
 void MainWindow::ConnectCollectPage() {
