@@ -1,9 +1,11 @@
 #include "gui/qt_prompts.h"
 
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QStringList>
 
+#include "gui/chinese_buttons.h"
 #include "gui/file_filter.h"
 #include "gui/gbk_qstring.h"
 
@@ -16,23 +18,16 @@ QString Suffix(std::string_view extension) {
   return QStringFromGbk(extension);
 }
 
-std::optional<std::string> RunFileDialog(QFileDialog& dialog, std::string_view filter,
-                                         std::string_view extension) {
-  dialog.setNameFilter(QtFileFilter(filter));
-  dialog.setDefaultSuffix(Suffix(extension));
-  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
-  const QStringList files = dialog.selectedFiles();
-  if (files.isEmpty()) return std::nullopt;
-  return GbkFromQString(files.front());
-}
-
 }  // namespace
 
 QtPrompts::QtPrompts(QWidget* parent) : parent_(parent) {}
 
+void QtPrompts::SetParent(QWidget* parent) { parent_ = parent; }
+
 void QtPrompts::ShowMessage(std::string_view text, std::string_view title) {
   QMessageBox box(QMessageBox::NoIcon, QStringFromGbk(title), QStringFromGbk(text), QMessageBox::Ok,
                   parent_);
+  UseChineseButtons(box);
   box.exec();
 }
 
@@ -41,6 +36,7 @@ app::QuestionAnswer QtPrompts::AskQuestion(std::string_view text, std::string_vi
                   QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, parent_);
   box.setWindowModality(Qt::ApplicationModal);
   box.setEscapeButton(QMessageBox::Cancel);  // closing the box is a Cancel
+  UseChineseButtons(box);
   switch (box.exec()) {
     case QMessageBox::Yes:
       return app::QuestionAnswer::kYes;
@@ -56,6 +52,7 @@ bool QtPrompts::AskYesNo(std::string_view text, std::string_view title) {
                   QMessageBox::Yes | QMessageBox::No, parent_);
   box.setWindowModality(Qt::ApplicationModal);
   box.setEscapeButton(QMessageBox::No);  // closing the box is a No
+  UseChineseButtons(box);
   return box.exec() == QMessageBox::Yes;
 }
 
@@ -71,6 +68,19 @@ std::optional<std::string> QtPrompts::AskOpenFile(const app::OpenFileRequest& re
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   dialog.setFileMode(QFileDialog::ExistingFile);
   return RunFileDialog(dialog, request.filter, request.default_extension);
+}
+
+std::optional<std::string> QtPrompts::RunFileDialog(QFileDialog& dialog, std::string_view filter,
+                                                    std::string_view extension) {
+  UseChineseLabels(dialog);
+  dialog.setNameFilter(QtFileFilter(filter));
+  dialog.setDefaultSuffix(Suffix(extension));
+  if (!last_folder_.isEmpty()) dialog.setDirectory(last_folder_);
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  const QStringList files = dialog.selectedFiles();
+  if (files.isEmpty()) return std::nullopt;
+  last_folder_ = QFileInfo(files.front()).absolutePath();
+  return GbkFromQString(files.front());
 }
 
 }  // namespace gui

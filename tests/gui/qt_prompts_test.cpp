@@ -4,14 +4,18 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QStringList>
 #include <QTimer>
+#include <QWidget>
 
 #include "answer_next.h"
 #include "common/encoding.h"
@@ -117,6 +121,136 @@ TEST(QtPromptsTest, FileDialogsGiveTheChosenPathOrNothing) {
 
   AnswerNext<QFileDialog>([](QFileDialog& dialog) { dialog.reject(); });
   EXPECT_EQ(prompts.AskOpenFile({"宝贝列表文件(*.txt)|*.txt"_gbk, ".txt"}), std::nullopt);
+}
+
+// Qt's own English, where its translations are missing, never shows.
+TEST(QtPromptsTest, BoxesAndDialogsSpeakChinese) {
+  QtPrompts prompts(nullptr);
+  const struct {
+    const char* name;
+    std::function<void()> ask;
+    std::vector<const char*> buttons;
+  } kBoxes[] = {
+      {"message", [&] { prompts.ShowMessage("已经保存！"_gbk, "提示"_gbk); }, {"确定"}},
+      {"question",
+       [&] { prompts.AskQuestion("是否继续？"_gbk, "提示"_gbk); },
+       {"是", "否", "取消"}},
+      {"yes or no", [&] { prompts.AskYesNo("是否继续？"_gbk, "提示"_gbk); }, {"是", "否"}},
+  };
+  for (const auto& c : kBoxes) {
+    SCOPED_TRACE(c.name);
+    QStringList texts;
+    AnswerNext<QMessageBox>([&](QMessageBox& box) {
+      for (QAbstractButton* button : box.buttons()) texts.append(button->text());
+      box.close();
+    });
+    c.ask();
+    QStringList expected;
+    for (const char* text : c.buttons) expected.append(QString::fromUtf8(text));
+    texts.sort();
+    expected.sort();
+    EXPECT_EQ(texts, expected);
+  }
+
+  const struct {
+    const char* name;
+    std::function<void()> ask;
+    const char* title;
+    const char* accept;
+  } kDialogs[] = {
+      {"save",
+       [&] {
+         prompts.AskSaveFile({"逗号分隔符文件(*.csv)|*.csv"_gbk, ".csv"});
+       },
+       "另存为", "保存"},
+      {"open",
+       [&] {
+         prompts.AskOpenFile({"宝贝列表文件(*.txt)|*.txt"_gbk, ".txt"});
+       },
+       "打开", "打开"},
+  };
+  for (const auto& c : kDialogs) {
+    SCOPED_TRACE(c.name);
+    QStringList texts;
+    AnswerNext<QFileDialog>([&](QFileDialog& dialog) {
+      texts = {dialog.windowTitle(),
+               dialog.labelText(QFileDialog::Accept),
+               dialog.labelText(QFileDialog::Reject),
+               dialog.labelText(QFileDialog::FileName),
+               dialog.labelText(QFileDialog::FileType),
+               dialog.labelText(QFileDialog::LookIn)};
+      dialog.reject();
+    });
+    c.ask();
+    QStringList expected;
+    for (const char* text : {c.title, c.accept, "取消", "文件名：", "文件类型：", "查找范围："}) {
+      expected.append(QString::fromUtf8(text));
+    }
+    EXPECT_EQ(texts, expected);
+  }
+}
+
+TEST(QtPromptsTest, BoxesAndDialogsBelongToTheWindowOnceItIsGiven) {
+  QtPrompts prompts(nullptr);
+  QWidget window;
+  window.show();
+  prompts.SetParent(&window);
+
+  QWidget* box_parent = nullptr;
+  AnswerNext<QMessageBox>([&](QMessageBox& box) {
+    box_parent = box.parentWidget();
+    box.close();
+  });
+  prompts.ShowMessage("已经保存！"_gbk, "提示"_gbk);
+  EXPECT_EQ(box_parent, &window);
+
+  QWidget* dialog_parent = nullptr;
+  AnswerNext<QFileDialog>([&](QFileDialog& dialog) {
+    dialog_parent = dialog.parentWidget();
+    dialog.reject();
+  });
+  prompts.AskOpenFile({"宝贝列表文件(*.txt)|*.txt"_gbk, ".txt"});
+  EXPECT_EQ(dialog_parent, &window);
+}
+
+QString FolderOf(const std::filesystem::path& path) {
+  return QDir(QString::fromStdU16String(path.u16string())).canonicalPath();
+}
+
+// Answers the next file dialog with `file` chosen in `folder`, or cancels it
+// when `file` is null; `opened_in` gets the folder the dialog opened in.
+void AnswerFileDialog(const std::filesystem::path& folder, const char* file, QString& opened_in) {
+  AnswerNext<QFileDialog>([folder = FolderOf(folder), file, &opened_in](QFileDialog& dialog) {
+    opened_in = dialog.directory().canonicalPath();
+    if (file == nullptr) return dialog.reject();
+    dialog.setDirectory(folder);
+    dialog.selectFile(QString::fromUtf8(file));
+    static_cast<QDialog&>(dialog).accept();  // as the dialog's own button does
+  });
+}
+
+TEST(QtPromptsTest, FileDialogsOpenInTheFolderLastChosen) {
+  app::TempFolder first, second;
+  app::WriteFileBytes(second.Path() / "list.txt", "");
+  QtPrompts prompts(nullptr);
+  QString opened_in;
+  const app::SaveFileRequest save{"逗号分隔符文件(*.csv)|*.csv"_gbk, ".csv"};
+  const app::OpenFileRequest open{"宝贝列表文件(*.txt)|*.txt"_gbk, ".txt"};
+
+  AnswerFileDialog(first.Path(), "数据包", opened_in);
+  ASSERT_TRUE(prompts.AskSaveFile(save).has_value());
+
+  AnswerFileDialog(second.Path(), "list.txt", opened_in);
+  ASSERT_TRUE(prompts.AskOpenFile(open).has_value());
+  EXPECT_EQ(opened_in, FolderOf(first.Path())) << "where the save dialog chose";
+
+  AnswerFileDialog(first.Path(), nullptr, opened_in);
+  EXPECT_EQ(prompts.AskSaveFile(save), std::nullopt);
+  EXPECT_EQ(opened_in, FolderOf(second.Path())) << "where the open dialog chose";
+
+  AnswerFileDialog(first.Path(), nullptr, opened_in);
+  EXPECT_EQ(prompts.AskOpenFile(open), std::nullopt);
+  EXPECT_EQ(opened_in, FolderOf(second.Path())) << "a cancelled dialog changes nothing";
 }
 
 }  // namespace
