@@ -24,7 +24,7 @@ int main(int argc, char** argv) {
   QApplication application(argc, argv);
   application.setQuitOnLastWindowClosed(false);  // a closed window waits in the tray
   gui::QtPrompts prompts(nullptr);
-  gui::QtShell shell;
+  gui::QtShell shell(prompts);
   const auto desktop = gui::Desktop::Start({
       .data_directory = app::ResolveDataDirectory(),
       .prompts = prompts,
