@@ -4,18 +4,9 @@
 
 #include "gui/design_name.h"
 #include "gui/main_window.h"
+#include "gui/show_and_raise.h"
 
 namespace gui {
-
-namespace {
-
-void ShowWindow(MainWindow& window) {
-  window.showNormal();
-  window.raise();
-  window.activateWindow();
-}
-
-}  // namespace
 
 TrayIcon::TrayIcon(MainWindow& window, std::function<bool()> tray_available)
     : QSystemTrayIcon(window.windowIcon(), &window) {
@@ -29,12 +20,12 @@ TrayIcon::TrayIcon(MainWindow& window, std::function<bool()> tray_available)
   connect(&window, &QWidget::windowTitleChanged, this,
           [&window, show_in_tooltip] { show_in_tooltip(window.ProgressText()); });
   auto* menu = Named(new QMenu(&window), "系统菜单");
-  menu->addAction(Utf8("显示主窗口"), &window, [&window] { ShowWindow(window); });
+  menu->addAction(Utf8("显示主窗口"), &window, [&window] { ShowAndRaise(window); });
   menu->addAction(Utf8("退出程序"), &window, [&window] { window.AskExit(); });
   setContextMenu(menu);
   // StatusNotifierItem trays (KDE, GNOME with AppIndicator) send a single click only.
   connect(this, &QSystemTrayIcon::activated, &window, [&window](ActivationReason reason) {
-    if (reason == Trigger || reason == DoubleClick) ShowWindow(window);
+    if (reason == Trigger || reason == DoubleClick) ShowAndRaise(window);
   });
   if (!tray_available) tray_available = &QSystemTrayIcon::isSystemTrayAvailable;
   window.SetHideToTray([this, &window, tray_available = std::move(tray_available)] {
