@@ -25,7 +25,7 @@ TEST(QtItemListControlTest, ShowsNamesReadableAndKeepsTheirBytes) {
        common::Utf8ToGbk("韩版&amp;真皮\r\n手提包 &#39;2024&#39;"), "韩版&真皮 手提包 '2024'"},
       {"link text with a tab and no-break spaces", app::kNameColumn,
        common::Utf8ToGbk("纯棉\t袜子&nbsp;&nbsp;5双"), "纯棉 袜子  5双"},
-      {"a name that is not GBK", app::kNameColumn, "\xff\xff&lt;", "?" "?<"},
+      {"a name that is not GBK", app::kNameColumn, "\xff\xff&lt;", "?\?<"},
       {"an address keeps its references", app::kAddressColumn,
        "https://item.taobao.com/item.htm?id=1&amp;spm=a\tb",
        "https://item.taobao.com/item.htm?id=1&amp;spm=a\tb"},
