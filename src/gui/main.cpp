@@ -2,8 +2,10 @@
 #include <memory>
 
 #include <QApplication>
+#include <QLibraryInfo>
 #include <QStandardPaths>
 #include <QSystemTrayIcon>
+#include <QTranslator>
 
 #include "app/settings/data_directory.h"
 #include "gui/desktop.h"
@@ -17,12 +19,27 @@ std::filesystem::path DesktopFolder() {
       QStandardPaths::writableLocation(QStandardPaths::DesktopLocation).toStdU16String());
 }
 
+// Qt's own dialogs in Chinese whatever the system's language. The catalog
+// "qt" brings qtbase's with it; where it is missing, qtbase's alone does.
+// Without either, the prompts still set Chinese texts of their own.
+void LoadQtTranslations(QTranslator& translator) {
+  const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+  for (const char* catalog : {"qt_zh_CN", "qtbase_zh_CN"}) {
+    if (translator.load(QString::fromLatin1(catalog), folder)) {
+      QCoreApplication::installTranslator(&translator);
+      return;
+    }
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);  // the login window's browser
   QApplication application(argc, argv);
   application.setQuitOnLastWindowClosed(false);  // a closed window waits in the tray
+  QTranslator qt_translator;
+  LoadQtTranslations(qt_translator);
   gui::QtPrompts prompts(nullptr);
   gui::QtShell shell(prompts);
   const auto desktop = gui::Desktop::Start({
