@@ -1,3 +1,4 @@
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 
@@ -7,10 +8,15 @@
 #include <QSystemTrayIcon>
 #include <QTranslator>
 
+#include "app/messages.h"
 #include "app/settings/data_directory.h"
 #include "gui/desktop.h"
+#include "gui/gbk_qstring.h"
+#include "gui/main_window.h"
 #include "gui/qt_prompts.h"
 #include "gui/qt_shell.h"
+#include "gui/show_and_raise.h"
+#include "gui/single_instance.h"
 
 namespace {
 
@@ -41,9 +47,24 @@ int main(int argc, char** argv) {
   QTranslator qt_translator;
   LoadQtTranslations(qt_translator);
   gui::QtPrompts prompts(nullptr);
+
+  const std::filesystem::path data_directory = app::ResolveDataDirectory();
+  gui::SingleInstance instance(data_directory);
+  switch (instance.Claim()) {
+    case gui::SingleInstance::Outcome::kFirst:
+      break;
+    case gui::SingleInstance::Outcome::kOtherShown:
+      return 0;
+    case gui::SingleInstance::Outcome::kOtherSilent:
+      std::fprintf(stderr, "itempack: %s\n", instance.SilentMessage().toUtf8().constData());
+      prompts.ShowMessage(gui::GbkFromQString(instance.SilentMessage()),
+                          app::messages::HintTitle());
+      return 1;
+  }
+
   gui::QtShell shell(prompts);
   const auto desktop = gui::Desktop::Start({
-      .data_directory = app::ResolveDataDirectory(),
+      .data_directory = data_directory,
       .prompts = prompts,
       .shell = shell,
       .desktop_folder = DesktopFolder,
@@ -51,5 +72,7 @@ int main(int argc, char** argv) {
       .tray_available = &QSystemTrayIcon::isSystemTrayAvailable,
   });
   if (!desktop) return 1;
+  prompts.SetParent(&desktop->Window());
+  instance.OnShowRequested([&desktop] { gui::ShowAndRaise(desktop->Window()); });
   return QApplication::exec();
 }
