@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <string>
 
 #include "app/address_box.h"
@@ -29,8 +30,43 @@ using namespace common::literals;
 namespace collect {
 namespace {
 
-void EnterSingleItem(const CollectContext& context, const TypedAddress& address) {
-  const std::string page = PageText(net::FetchPage(address.text));
+// A fetch that got nothing because the host could not be reached; an answer,
+// an error page too, goes on to be read as before.
+bool Unreachable(const net::FetchResult& result) {
+  switch (result.failure.kind) {
+    case net::FetchFailureKind::kNone:
+    case net::FetchFailureKind::kHttpStatus:
+    case net::FetchFailureKind::kAborted:
+      return false;
+    default:
+      return result.body.empty();
+  }
+}
+
+// The text of the page at `address`; nothing when the fetch was cancelled or
+// the host could not be reached, which is logged instead.
+std::optional<std::string> FetchLogged(const CollectContext& context, const std::string& address,
+                                       const std::stop_token& stop) {
+  net::FetchResult result = net::FetchPageResult(address, {.stop = stop});
+  // A cancel that meets the answer already in still adds nothing.
+  if (stop.stop_requested()) {
+    context.log.AppendLogLine(messages::Cancelled());
+    return std::nullopt;
+  }
+  // An address without a host was never sent: it reads as a wrong address.
+  const std::string host = net::HostOf(address, true);
+  if (Unreachable(result) && !host.empty()) {
+    context.log.AppendLogLine(messages::NetworkFailure(host, result.failure.kind));
+    return std::nullopt;
+  }
+  return PageText(std::move(result.body));
+}
+
+void EnterSingleItem(const CollectContext& context, const TypedAddress& address,
+                     const std::stop_token& stop) {
+  const std::optional<std::string> fetched = FetchLogged(context, address.text, stop);
+  if (!fetched) return;
+  const std::string& page = *fetched;
   if (IsVerificationPage(page)) {
     context.log.AppendLogLine(messages::ItemPageNeedsVerification());
     return;
@@ -78,7 +114,7 @@ void Summarise(const CollectContext& context, std::string_view page, ScanTarget 
 }
 
 // A first page that asks for verification is logged as such, not as a list
-// without items. It is fetched on the window thread, so it is not retried.
+// without items. The user waits for it, so it is not retried.
 bool RefusedByVerification(const CollectContext& context, std::string_view page) {
   if (!IsVerificationPage(page)) return false;
   context.log.AppendLogLine(messages::ListNeedsVerification());
@@ -90,7 +126,8 @@ bool SameHost(std::string_view a, std::string_view b) {
   return common::FoldAsciiCase(a) == common::FoldAsciiCase(b);
 }
 
-void EnterShop(const CollectContext& context, const TypedAddress& address) {
+void EnterShop(const CollectContext& context, const TypedAddress& address,
+               const std::stop_token& stop) {
   // An item page's address names no shop.
   if (address.host.empty() || SameHost(address.host, net::EndpointHost(context.hosts.item_host)) ||
       SameHost(address.host, net::EndpointHost(context.hosts.mall_host))) {
@@ -100,19 +137,25 @@ void EnterShop(const CollectContext& context, const TypedAddress& address) {
   ScanTarget target;
   target.scheme = address.scheme;
   target.shop_host = address.host;
-  const std::string page = PageText(net::FetchPage(ShopFirstPageAddress(target)));
+  const std::optional<std::string> fetched =
+      FetchLogged(context, ShopFirstPageAddress(target), stop);
+  if (!fetched) return;
+  const std::string& page = *fetched;
   if (RefusedByVerification(context, page)) return;
   if (page.empty()) context.log.AppendLogLine(messages::NotAShop());
   Summarise(context, page, std::move(target), messages::NoShopItems());
 }
 
-void EnterList(const CollectContext& context, const TypedAddress& address) {
+void EnterList(const CollectContext& context, const TypedAddress& address,
+               const std::stop_token& stop) {
   ListTarget list = ListTargetOf(address.text);
   if (list.key.empty()) {
     context.log.AppendLogLine(messages::NotAList());
     return;
   }
-  const std::string page = PageText(net::FetchPage(address.text));
+  const std::optional<std::string> fetched = FetchLogged(context, address.text, stop);
+  if (!fetched) return;
+  const std::string& page = *fetched;
   if (RefusedByVerification(context, page)) return;
   if (page.empty()) context.log.AppendLogLine(messages::EmptyListPage());
   ScanTarget target;
@@ -127,19 +170,19 @@ void EnterList(const CollectContext& context, const TypedAddress& address) {
 
 // The scan job is replaced whole, and only once a first page has given a page
 // total: a refused or single-item entry leaves a scan in progress alone.
-void Collect(const CollectContext& context) {
+void Collect(const CollectContext& context, const std::stop_token& stop) {
   const std::string box_text = context.address_box.Text();
   if (common::IsBlank(box_text)) return;
   const TypedAddress address = ReadTypedAddress(box_text);
   switch (context.address_box.Mode()) {
     case app::CollectionMode::kSingle:
-      EnterSingleItem(context, address);
+      EnterSingleItem(context, address, stop);
       break;
     case app::CollectionMode::kShop:
-      EnterShop(context, address);
+      EnterShop(context, address, stop);
       break;
     case app::CollectionMode::kList:
-      EnterList(context, address);
+      EnterList(context, address, stop);
       break;
     case app::CollectionMode::kNone:
       break;

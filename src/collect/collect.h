@@ -1,5 +1,7 @@
 #pragma once
 
+#include <stop_token>
+
 namespace collect {
 
 struct CollectContext;
@@ -10,9 +12,11 @@ struct CollectContext;
 // page, log the item and page counts, replace the scan job and start
 // common::kWorkerCount scanning threads on the context's scanner, returning without
 // waiting for them. Refusals and failures are log lines; an item or first page
-// that is a verification page is logged as such and not retried here. A blank
-// address, or no mode chosen yet, does nothing. The address is read as
-// ReadTypedAddress reads it.
-void Collect(const CollectContext& context);
+// that is a verification page is logged as such and not retried here. An item
+// or first page that cannot be fetched because its host cannot be reached is
+// logged with the reason. A stop aborts that fetch and is logged as a cancel;
+// nothing is added then. A blank address, or no mode chosen yet, does nothing.
+// The address is read as ReadTypedAddress reads it. Any thread.
+void Collect(const CollectContext& context, const std::stop_token& stop = {});
 
 }  // namespace collect

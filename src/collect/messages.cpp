@@ -22,6 +22,34 @@ const std::string& ItemPageNeedsVerification() { return "  宝贝页面需要验
 
 const std::string& ListNeedsVerification() { return "  宝贝列表需要验证，请稍后再试！\r\n"_gbk; }
 
+namespace {
+
+const std::string& FailureReason(net::FetchFailureKind kind) {
+  using net::FetchFailureKind;
+  switch (kind) {
+    case FetchFailureKind::kRefused:
+      return "连接被拒绝"_gbk;
+    case FetchFailureKind::kUnknownHost:
+      return "找不到主机"_gbk;
+    case FetchFailureKind::kTimedOut:
+      return "连接超时"_gbk;
+    case FetchFailureKind::kTls:
+      return "安全连接失败"_gbk;
+    case FetchFailureKind::kTooManyRedirects:
+      return "重定向次数过多"_gbk;
+    default:
+      return "网络错误"_gbk;
+  }
+}
+
+}  // namespace
+
+std::string NetworkFailure(std::string_view host, net::FetchFailureKind kind) {
+  return "  网络连接失败："_gbk + std::string(host) + "（"_gbk + FailureReason(kind) + "）\r\n"_gbk;
+}
+
+const std::string& Cancelled() { return "  已取消添加。\r\n"_gbk; }
+
 std::string ItemsFound(std::string_view count) {
   return "  共搜索到："_gbk + std::string(count) + " 个商品\r\n"_gbk;
 }

@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include "net/fetch_result.h"
+
 // The collection's log lines (GBK, each ending with "\r\n").
 namespace collect::messages {
 
@@ -23,6 +25,12 @@ const std::string& ItemPageNeedsVerification();
 // "  宝贝列表需要验证，请稍后再试！": the shop's or category's first page is a
 // verification page.
 const std::string& ListNeedsVerification();
+
+// "  网络连接失败：HOST（REASON）": the item page or first result page could not
+// be fetched from HOST; REASON says why in a few words.
+std::string NetworkFailure(std::string_view host, net::FetchFailureKind kind);
+// "  已取消添加。": the fetch of the item page or first result page was cancelled.
+const std::string& Cancelled();
 
 // "  共搜索到：N 个商品", N as the first page writes it.
 std::string ItemsFound(std::string_view count);

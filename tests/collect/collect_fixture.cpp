@@ -68,6 +68,14 @@ market::Server::Handler VerifyingPages(const market::Shop& shop,
 
 }  // namespace
 
+std::string ClosedHost() {
+  market::Server closed;
+  EXPECT_TRUE(closed.Start());
+  const std::string host = "127.0.0.1:" + std::to_string(closed.Port());
+  closed.Stop();
+  return host;
+}
+
 std::string VerificationPage(Verification kind) {
   switch (kind) {
     case Verification::kPunishForm:

@@ -30,6 +30,9 @@ namespace collect {
 inline constexpr const char* kItemHost = "127.0.0.1:9";
 inline constexpr const char* kMallHost = "127.0.0.1:7";
 
+// "127.0.0.1:PORT" of a loopback port nobody listens on: bound, then closed.
+std::string ClosedHost();
+
 // What the marketplace answers instead of a page when it wants a person: a
 // slider page known by its form's address alone or by its element alone, or
 // the market's access-denied page.

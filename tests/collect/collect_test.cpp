@@ -32,6 +32,10 @@ const std::string kNoListItems = "  该分类未识别到宝贝！\r\n"_gbk;
 const std::string kItemPageNeedsVerification = "  宝贝页面需要验证，未添加！\r\n"_gbk;
 const std::string kListNeedsVerification = "  宝贝列表需要验证，请稍后再试！\r\n"_gbk;
 
+std::string Refused(const std::string& host) {
+  return Utf8ToGbk("  网络连接失败：" + host + "（连接被拒绝）\r\n");
+}
+
 std::string Found(const std::string& count) {
   return Utf8ToGbk("  共搜索到：" + count + " 个商品\r\n");
 }
@@ -92,11 +96,16 @@ TEST_F(CollectTest, RefusalsAreLogLinesAndLeaveTheListAlone) {
                      "text/html");
   ASSERT_TRUE(pages.Start());
   const std::string no_indicator = pages.BaseUrl() + "/";
+  // Answers, with nothing in them.
+  market::Server empty;
+  empty.ServeFixture("/search.htm", "", "text/html");
+  ASSERT_TRUE(empty.Start());
   ShopServer shop({});
   // Its first page asks for verification, in shop mode and in list mode.
   ShopServer verifying({}, {{{0, 2}}, Verification::kAccessDenied});
   ShopServer login_only({.login_only = true});
-  const std::string closed = "http://127.0.0.1:1/";
+  const std::string closed_host = ClosedHost();
+  const std::string closed = "http://" + closed_host + "/";
 
   struct Case {
     const char* name;
@@ -121,7 +130,10 @@ TEST_F(CollectTest, RefusalsAreLogLinesAndLeaveTheListAlone) {
        CollectionMode::kSingle,
        pages.BaseUrl() + "/blank-title.htm",
        {kNotAnItem}},
-      {"UnreachableItemPage", CollectionMode::kSingle, closed + "item.htm?id=1", {kNotAnItem}},
+      {"UnreachableItemPage",
+       CollectionMode::kSingle,
+       closed + "item.htm?id=1",
+       {Refused(closed_host)}},
       {"ItemPageAsksForVerification",
        CollectionMode::kSingle,
        pages.BaseUrl() + "/slider.htm",
@@ -135,7 +147,11 @@ TEST_F(CollectTest, RefusalsAreLogLinesAndLeaveTheListAlone) {
        CollectionMode::kShop,
        std::string("http://") + kMallHost + "/item.htm?id=1",
        {kNotAShop}},
-      {"UnreachableShop", CollectionMode::kShop, closed, {kNotAShop, Found(""), kNoShopItems}},
+      {"UnreachableShop", CollectionMode::kShop, closed, {Refused(closed_host)}},
+      {"EmptyShopPage",
+       CollectionMode::kShop,
+       empty.BaseUrl() + "/",
+       {kNotAShop, Found(""), kNoShopItems}},
       {"ShopPageWithoutIndicator",
        CollectionMode::kShop,
        no_indicator,
@@ -155,6 +171,10 @@ TEST_F(CollectTest, RefusalsAreLogLinesAndLeaveTheListAlone) {
       {"UnreachableList",
        CollectionMode::kList,
        closed + "search.htm?search=y&scid=1&x=1",
+       {Refused(closed_host)}},
+      {"EmptyListPage",
+       CollectionMode::kList,
+       empty.BaseUrl() + "/search.htm?search=y&scid=1&x=1",
        {kListPageEmpty, Found(""), kNoListItems}},
       {"ShopFirstPageAsksForVerification",
        CollectionMode::kShop,

@@ -320,20 +320,18 @@ TEST_F(CliHttpsTest, CollectTrustingAnotherAuthorityGetsNoRows) {
   struct Case {
     const char* mode;
     std::string address;
-    const char* log_line;
   };
   const Case cases[] = {
-      {"shop", "https://" + shop, "  店铺地址输入不正确，未识别到宝贝！\n"},
-      {"shop", "http://" + shop, "  店铺地址输入不正确，未识别到宝贝！\n"},
-      {"list", "https://" + shop + "/category-" + market::kShopCategoryKey + ".htm",
-       "  店铺地址输入不正确，未识别到宝贝！1\n"},
+      {"shop", "https://" + shop},
+      {"shop", "http://" + shop},
+      {"list", "https://" + shop + "/category-" + market::kShopCategoryKey + ".htm"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.address);
     std::filesystem::remove(list_);
     const auto result = Collect(c.mode, {c.address});
     EXPECT_EQ(result.exit_code, 1);
-    EXPECT_THAT(result.err, HasSubstr(c.log_line));
+    EXPECT_THAT(result.err, HasSubstr("  网络连接失败：" + shop + "（安全连接失败）\n"));
     EXPECT_EQ(LastLine(result.err), "itempack-cli: collect: no items from " + c.address + "\n");
     EXPECT_TRUE(ReadRows(list_).empty());
   }
