@@ -6,6 +6,7 @@
 #include <QCryptographicHash>
 #include <QLocalSocket>
 
+#include "app/settings/data_directory.h"
 #include "gui/design_name.h"
 
 namespace gui {
@@ -31,7 +32,7 @@ QString ServerName(const std::filesystem::path& data_directory) {
 }
 
 std::filesystem::path LockPath(const std::filesystem::path& data_directory) {
-  return data_directory / "options" / "itempack.lock";
+  return app::DataFilesIn(data_directory).options_folder / "itempack.lock";
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include <QString>
 #include <QTest>
 
+#include "app/settings/data_directory.h"
 #include "temp_folder.h"
 
 namespace gui {
@@ -23,7 +24,7 @@ namespace {
 using Outcome = SingleInstance::Outcome;
 
 std::filesystem::path LockFile(const std::filesystem::path& data_directory) {
-  return data_directory / "options" / "itempack.lock";
+  return app::DataFilesIn(data_directory).options_folder / "itempack.lock";
 }
 
 // A later start on a thread of its own: its blocking wait for an answer
