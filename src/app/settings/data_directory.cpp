@@ -37,15 +37,20 @@ std::filesystem::path XdgFolder(const char* variable, const char* under_home) {
   return HomeFolder() / under_home;
 }
 
+// The file names are the same in every layout.
+DataFiles FilesIn(const std::filesystem::path& directory, const std::filesystem::path& options,
+                  const std::filesystem::path& state) {
+  return {.directory = directory,
+          .options_folder = options,
+          .state_folder = state,
+          .settings_file = options / "options.ini",
+          .credentials_file = options / "credentials.txt",
+          .cookie_file = state / "cookies.txt"};
+}
+
 DataFiles XdgDataFiles() {
-  const auto config = XdgFolder("XDG_CONFIG_HOME", ".config") / "itempack";
   const auto data = XdgFolder("XDG_DATA_HOME", ".local/share") / "itempack";
-  return {.directory = data,
-          .options_folder = config,
-          .state_folder = data,
-          .settings_file = config / "options.ini",
-          .credentials_file = config / "credentials.txt",
-          .cookie_file = data / "cookies.txt"};
+  return FilesIn(data, XdgFolder("XDG_CONFIG_HOME", ".config") / "itempack", data);
 }
 
 }  // namespace
@@ -74,12 +79,7 @@ std::filesystem::path ResolveDataDirectory(const std::filesystem::path& chosen) 
 
 DataFiles DataFilesIn(const std::filesystem::path& directory) {
   const auto options = directory / "options";
-  return {.directory = directory,
-          .options_folder = options,
-          .state_folder = options,
-          .settings_file = options / "options.ini",
-          .credentials_file = options / "credentials.txt",
-          .cookie_file = options / "cookies.txt"};
+  return FilesIn(directory, options, options);
 }
 
 std::optional<FolderProblem> CreateDataFolders(const DataFiles& files) {
