@@ -25,6 +25,8 @@ struct DesktopSetup {
   std::function<void(int)> exit;
   // Whether a tray shows the program's icon (QSystemTrayIcon::isSystemTrayAvailable).
   std::function<bool()> tray_available;
+  // Called once the main window exists, before start-up shows a box over it.
+  std::function<void(MainWindow&)> window_made = {};
 };
 
 // The running program after start-up: the main window, its tray icon and the
@@ -32,7 +34,8 @@ struct DesktopSetup {
 class Desktop {
  public:
   // The start-up sequence, splash window included. Nothing when no credential
-  // pair could be loaded: the user was told and the program is to end.
+  // pair could be loaded: the user was told why, in a box and on stderr, and
+  // the program is to end. Lines skipped in the credentials go to the log.
   static std::unique_ptr<Desktop> Start(DesktopSetup setup);
   ~Desktop();
 

@@ -10,6 +10,7 @@
 
 #include "app/messages.h"
 #include "app/settings/data_directory.h"
+#include "gui/app_icons.h"
 #include "gui/desktop.h"
 #include "gui/gbk_qstring.h"
 #include "gui/main_window.h"
@@ -44,6 +45,9 @@ int main(int argc, char** argv) {
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);  // the login window's browser
   QApplication application(argc, argv);
   application.setQuitOnLastWindowClosed(false);  // a closed window waits in the tray
+  // Desktops match the windows to the installed desktop file and its icon by this name.
+  QGuiApplication::setDesktopFileName(QStringLiteral(ITEMPACK_APP_ID));
+  QApplication::setWindowIcon(gui::AppIcon());
   QTranslator qt_translator;
   LoadQtTranslations(qt_translator);
   gui::QtPrompts prompts(nullptr);
@@ -70,9 +74,12 @@ int main(int argc, char** argv) {
       .desktop_folder = DesktopFolder,
       .exit = [](int code) { QCoreApplication::exit(code); },
       .tray_available = &QSystemTrayIcon::isSystemTrayAvailable,
+      .window_made =
+          [&prompts, &instance](gui::MainWindow& window) {
+            prompts.SetParent(&window);
+            instance.OnShowRequested([&window] { gui::ShowAndRaise(window); });
+          },
   });
   if (!desktop) return 1;
-  prompts.SetParent(&desktop->Window());
-  instance.OnShowRequested([&desktop] { gui::ShowAndRaise(desktop->Window()); });
   return QApplication::exec();
 }

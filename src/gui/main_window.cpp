@@ -232,6 +232,10 @@ void MainWindow::LoadSettings() { settings_file_.LoadSettings(); }
 
 void MainWindow::OfferUnfinishedRun() { run_controller_.OfferUnfinishedRun(); }
 
+void MainWindow::AppendStartupLines(const std::vector<std::string>& lines) {
+  for (const auto& line : lines) log_.AppendLogLine("  " + line + "\r\n");
+}
+
 void MainWindow::AskExit() {
   ExitConfirmWindow confirm(this);
   if (confirm.exec() != QDialog::Accepted) return;

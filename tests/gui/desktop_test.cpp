@@ -1,6 +1,7 @@
 #include "gui/desktop.h"
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSystemTrayIcon>
@@ -23,6 +25,7 @@
 #include "app/settings/data_directory.h"
 #include "common/encoding.h"
 #include "convert/package_columns.h"
+#include "gui/gbk_qstring.h"
 #include "gui/main_window.h"
 #include "run/run_journal.h"
 #include "temp_folder.h"
@@ -37,14 +40,18 @@ using testing::IsEmpty;
 
 class DesktopTest : public testing::Test {
  protected:
-  std::unique_ptr<Desktop> StartWithPairs(int pairs) {
+  static std::string Pairs(int pairs) {
     std::string text = "# provisioned for the test\n";
     for (int i = 0; i < pairs; ++i) {
       text += "key0000" + std::to_string(i) + " " + std::string(31, 's') + std::to_string(i) + "\n";
     }
-    const auto files = app::DataFilesIn(home_.Path());
-    std::filesystem::create_directories(files.options_folder);
-    app::WriteFileBytes(files.credentials_file, text);
+    return text;
+  }
+
+  // Start-up over a credentials file with the text, or without the file.
+  std::unique_ptr<Desktop> StartWith(std::optional<std::string> credentials) {
+    std::filesystem::create_directories(files_.options_folder);
+    if (credentials) app::WriteFileBytes(files_.credentials_file, *credentials);
     return Desktop::Start({
         .data_directory = home_.Path(),
         .prompts = prompts_,
@@ -55,16 +62,49 @@ class DesktopTest : public testing::Test {
     });
   }
 
+  std::unique_ptr<Desktop> StartWithPairs(int pairs) { return StartWith(Pairs(pairs)); }
+
   app::TempFolder home_;
+  const app::DataFiles files_ = app::DataFilesIn(home_.Path());
   app::HeadlessPrompts prompts_;
   app::HeadlessShell shell_;
   std::vector<int> exit_codes_;
 };
 
-TEST_F(DesktopTest, WithoutCredentialsTheUserIsToldAndNothingStarts) {
-  EXPECT_EQ(StartWithPairs(0), nullptr);
-  EXPECT_THAT(prompts_.Messages(),
-              ElementsAre(app::ShownMessage{app::CredentialsFailedMessage(), "提示"_gbk}));
+TEST_F(DesktopTest, WithoutCredentialsTheUserIsToldWhyAndWhereAndNothingStarts) {
+  const std::string file = common::TextFromPath(files_.credentials_file);
+  const struct {
+    const char* name;
+    std::optional<std::string> credentials;
+    std::string reason;
+  } kCases[] = {
+      {"no file", std::nullopt, file + " 读取失败"_gbk},
+      {"comments only", Pairs(0), file + " 中没有一对key和secret"_gbk},
+      {"no good line", "# pairs\nkey00000 " + std::string(31, 's') + "\n",
+       file + " 第2行不是一对8个字符的key和32个字符的secret，已跳过"_gbk},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    prompts_ = {};
+    std::filesystem::remove(files_.credentials_file);
+    EXPECT_EQ(StartWith(c.credentials), nullptr);
+    const std::string expected = app::CredentialsFailedMessage() + "\n" + c.reason + "\n" +
+                                 "数据文件夹："_gbk + common::TextFromPath(home_.Path());
+    EXPECT_THAT(prompts_.Messages(), ElementsAre(app::ShownMessage{expected, "提示"_gbk}));
+  }
+}
+
+TEST_F(DesktopTest, SkippedCredentialLinesAreLoggedByNumber) {
+  const auto desktop = StartWith(Pairs(1) + "key0000x tooshort\n");
+  ASSERT_NE(desktop, nullptr);
+  const QString log =
+      desktop->Window().findChild<QPlainTextEdit*>(QString::fromUtf8("编辑框2"))->toPlainText();
+  const std::string skipped = common::TextFromPath(files_.credentials_file) +
+                              " 第3行不是一对8个字符的key和32个字符的secret，已跳过"_gbk;
+  EXPECT_TRUE(log.contains(QStringFromGbk(skipped))) << log.toStdString();
+  for (const char* bytes : {"key0000x", "tooshort"}) {
+    EXPECT_FALSE(log.contains(QString::fromLatin1(bytes))) << log.toStdString();
+  }
 }
 
 TEST_F(DesktopTest, StartsWithTheSettingsLoadedAndTellsOfAnUpgradeOnlyForThreePairs) {
