@@ -1,11 +1,13 @@
 #include "net/component_fetch.h"
 
 #include <algorithm>
+#include <chrono>
 #include <string>
 #include <vector>
 
 #include <curl/curl.h>
 
+#include "net/body_limits.h"
 #include "net/cookie_harvest.h"
 #include "net/curl_session.h"
 #include "net/request_parts.h"
@@ -16,6 +18,9 @@ namespace net {
 namespace {
 
 constexpr int kDefaultPhaseSeconds = 15;
+// Long enough for the largest image a slow host sends whole.
+constexpr int kDefaultDeadlineSeconds = 60;
+constexpr auto kClockSlack = std::chrono::milliseconds(100);
 // Plainly this program: image servers are not told it is a browser, and their
 // logs tell the component's requests from the page engine's.
 constexpr const char* kUserAgent = "itempack/" ITEMPACK_VERSION;
@@ -82,6 +87,11 @@ FetchResult ComponentFetchResult(std::string_view address, const ComponentFetchO
   const long seconds = options.timeout_seconds > 0
                            ? std::min(options.timeout_seconds, kMaxTimeoutSeconds)
                            : kDefaultPhaseSeconds;
+  const int deadline = options.deadline_seconds > 0
+                           ? std::min(options.deadline_seconds, kMaxTimeoutSeconds)
+                           : kDefaultDeadlineSeconds;
+  const std::size_t max_body_bytes =
+      options.max_body_bytes > 0 ? options.max_body_bytes : kMaxImageBytes;
   const HeaderList headers = Headers(address, options);
 
   SetRequestBasics(easy, EncodeBlanks(address), headers, ProxyUrl(options.proxy));
@@ -92,17 +102,26 @@ FetchResult ComponentFetchResult(std::string_view address, const ComponentFetchO
   curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, seconds * 1000);
   curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
   curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, seconds);
+  curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(deadline) * 1000);
   if (!options.proxy_user.empty()) {
     curl_easy_setopt(easy, CURLOPT_PROXYUSERNAME, options.proxy_user.c_str());
     curl_easy_setopt(easy, CURLOPT_PROXYPASSWORD, options.proxy_password.c_str());
   }
   SetMethodAndBody(easy, method, options.body);
 
-  TransferOutcome outcome = RunTransfer(easy, options.stop, nullptr);
-  FetchFailure failure = TransferFailure(easy, outcome,
-                                         {.seconds = static_cast<int>(seconds),
-                                          .per_phase = true,
-                                          .proxy = WithoutBlanks(options.proxy)});
+  const auto start = std::chrono::steady_clock::now();
+  TransferOutcome outcome = RunTransfer(easy, max_body_bytes, options.stop, nullptr);
+  // libcurl names one time-out for both limits; the deadline is the one that
+  // applied once (about) the whole time has passed. libcurl counts from its own
+  // start, a moment after ours, and may end a hair before the full time.
+  const bool deadline_passed =
+      std::chrono::steady_clock::now() - start + kClockSlack >= std::chrono::seconds(deadline);
+  FetchFailure failure =
+      TransferFailure(easy, outcome,
+                      {.seconds = deadline_passed ? deadline : static_cast<int>(seconds),
+                       .per_phase = !deadline_passed,
+                       .proxy = WithoutBlanks(options.proxy),
+                       .max_body_bytes = max_body_bytes});
   if (outcome.stopped || outcome.code != CURLE_OK) {
     return {.body = {}, .failure = std::move(failure)};
   }

@@ -8,6 +8,7 @@
 
 #include "common/gbk_text.h"
 #include "net/address.h"
+#include "net/body_limits.h"
 #include "net/cookie_harvest.h"
 #include "net/cookie_jar.h"
 #include "net/curl_session.h"
@@ -114,6 +115,7 @@ struct Call {
   std::string password;
   bool use_jar;
   std::chrono::steady_clock::time_point deadline;
+  std::size_t max_body_bytes;
 };
 
 // Sets what depends on where the hop goes: the header lines and credentials of
@@ -159,7 +161,8 @@ TransferOutcome RunHops(const Call& call, std::string url, bool& cookie_set,
       return outcome;
     }
     curl_easy_setopt(call.easy, CURLOPT_TIMEOUT_MS, static_cast<long>(left.count()));
-    outcome = RunTransfer(call.easy, call.options.stop, call.options.keep_window_responsive);
+    outcome = RunTransfer(call.easy, call.max_body_bytes, call.options.stop,
+                          call.options.keep_window_responsive);
     if (outcome.response_received) last_head = outcome.head;
     if (outcome.cookie_set) {
       cookie_set = true;
@@ -221,15 +224,17 @@ FetchResult FetchPageResult(std::string_view address, const FetchOptions& option
   // Explicit cookies replace the jar for this request, in both directions, unless
   // the caller asks to keep the jar; then the jar's cookies and these share a line.
   const bool explicit_cookies = !common::Trim(options.cookies).empty();
-  const Call call{.easy = easy,
-                  .options = options,
-                  .first_origin = OriginOf(*url),
-                  .first_headers = first_headers,
-                  .other_headers = other_headers,
-                  .user = WithoutBlanks(options.user_name).empty() ? "" : options.user_name,
-                  .password = WithoutBlanks(options.password).empty() ? "" : options.password,
-                  .use_jar = !explicit_cookies || options.use_system_cookie_store,
-                  .deadline = std::chrono::steady_clock::now() + std::chrono::seconds(deadline)};
+  const Call call{
+      .easy = easy,
+      .options = options,
+      .first_origin = OriginOf(*url),
+      .first_headers = first_headers,
+      .other_headers = other_headers,
+      .user = WithoutBlanks(options.user_name).empty() ? "" : options.user_name,
+      .password = WithoutBlanks(options.password).empty() ? "" : options.password,
+      .use_jar = !explicit_cookies || options.use_system_cookie_store,
+      .deadline = std::chrono::steady_clock::now() + std::chrono::seconds(deadline),
+      .max_body_bytes = options.max_body_bytes > 0 ? options.max_body_bytes : kMaxPageBytes};
 
   if (*method == Method::kPost) {
     curl_easy_setopt(easy, CURLOPT_POST, 1L);
@@ -246,9 +251,11 @@ FetchResult FetchPageResult(std::string_view address, const FetchOptions& option
   if (call.use_jar && cookie_set) {
     SaveCookieJar();
   }
-  FetchFailure failure = TransferFailure(
-      easy, outcome,
-      {.seconds = deadline, .per_phase = false, .proxy = WithoutBlanks(options.proxy)});
+  FetchFailure failure = TransferFailure(easy, outcome,
+                                         {.seconds = deadline,
+                                          .per_phase = false,
+                                          .proxy = WithoutBlanks(options.proxy),
+                                          .max_body_bytes = call.max_body_bytes});
   if (outcome.stopped || outcome.code == CURLE_OPERATION_TIMEDOUT || head.empty()) {
     return {.body = {}, .failure = std::move(failure)};
   }

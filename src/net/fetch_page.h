@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <stop_token>
 #include <string>
 #include <string_view>
@@ -28,6 +29,9 @@ struct FetchOptions {
   std::string* returned_headers = nullptr;  // receives the raw response header block
   bool use_system_cookie_store = false;     // keep the jar even with explicit cookies
   std::stop_token stop{};                   // a stop aborts the transfer: empty result
+  // The most bytes the body may have; past it the call fails as kTooLarge with an
+  // empty body. 0: kMaxPageBytes (body_limits.h).
+  std::size_t max_body_bytes = 0;
 };
 
 // Fetches one "http://" or "https://" address with GET or POST and returns the
@@ -37,6 +41,7 @@ struct FetchOptions {
 // 10, to http and https only; credentials go to the first origin alone. Nothing
 // is cached, and cookies come from and go to the shared jar (cookie_jar.h) on
 // every hop. Any thread may call it; it blocks the caller for at most the deadline.
+// A body cut short of its declared length fails as kTruncated and keeps what came.
 std::string FetchPage(std::string_view address, const FetchOptions& options = {});
 
 // FetchPage, and why it failed: the body is the one FetchPage returns. An answer

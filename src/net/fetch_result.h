@@ -13,6 +13,8 @@ enum class FetchFailureKind {
   kTls,          // certificate or handshake
   kTooManyRedirects,
   kHttpStatus,  // an answer came, with a status outside 2xx and 3xx
+  kTooLarge,    // the body passed its kind's limit (body_limits.h); the transfer ended there
+  kTruncated,   // the connection closed before the body's declared length came
   kAborted,     // the caller's stop token ended it
   kOther,       // anything else, in libcurl's words or ours
 };

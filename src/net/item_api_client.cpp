@@ -5,6 +5,7 @@
 
 #include "common/digest.h"
 #include "net/address.h"
+#include "net/body_limits.h"
 #include "net/fetch_page.h"
 #include "net/gateway_address.h"
 
@@ -51,9 +52,13 @@ FetchResult ItemApiResult(std::string_view item_id, std::string_view app_key,
                         .http_status = 0,
                         .text = "nothing sent: the credential pair lacks a key or a secret"}};
   }
-  return FetchPageResult(request.address, {.method = std::move(request.method),
-                                           .body = std::move(request.body),
-                                           .stop = std::move(stop)});
+  FetchResult answer = FetchPageResult(request.address, {.method = std::move(request.method),
+                                                         .body = std::move(request.body),
+                                                         .stop = std::move(stop),
+                                                         .max_body_bytes = kMaxItemAnswerBytes});
+  // Half an answer could still read as an item, with half its description.
+  if (answer.failure.kind == FetchFailureKind::kTruncated) answer.body.clear();
+  return answer;
 }
 
 std::string ItemApiClient(std::string_view item_id, std::string_view app_key,

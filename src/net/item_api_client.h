@@ -50,6 +50,7 @@ std::string ItemApiClient(std::string_view item_id, std::string_view app_key,
                           std::stop_token stop = {});
 
 // ItemApiClient, and why it failed: the body is the answer ItemApiClient returns.
+// An answer over kMaxItemAnswerBytes, or cut short, gives no body.
 FetchResult ItemApiResult(std::string_view item_id, std::string_view app_key,
                           std::string_view app_secret, const ItemServiceHosts& hosts,
                           std::stop_token stop = {});

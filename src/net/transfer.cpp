@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <string_view>
 
 #include "common/gbk_text.h"
@@ -77,9 +78,28 @@ class LentMulti {
   CURLM* multi_ = nullptr;
 };
 
+struct BodySink {
+  TransferOutcome& outcome;
+  std::size_t max_bytes;
+  bool out_of_memory = false;
+};
+
+// A short count ends the transfer with CURLE_WRITE_ERROR: the body never grows
+// past its limit, and a failed allocation must not unwind through libcurl.
 std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user) {
-  static_cast<TransferOutcome*>(user)->body.append(data, size * count);
-  return size * count;
+  auto& sink = *static_cast<BodySink*>(user);
+  const std::size_t bytes = size * count;
+  if (bytes > sink.max_bytes - sink.outcome.body.size()) {
+    sink.outcome.too_large = true;
+    return 0;
+  }
+  try {
+    sink.outcome.body.append(data, bytes);
+  } catch (const std::bad_alloc&) {
+    sink.out_of_memory = true;
+    return 0;
+  }
+  return bytes;
 }
 
 std::size_t OnHeaderLine(char* data, std::size_t size, std::size_t count, void* user) {
@@ -99,10 +119,14 @@ std::size_t OnHeaderLine(char* data, std::size_t size, std::size_t count, void* 
 
 }  // namespace
 
-TransferOutcome RunTransfer(CURL* easy, const std::stop_token& stop, common::UiThread* ui) {
+TransferOutcome RunTransfer(CURL* easy, std::size_t max_body_bytes, const std::stop_token& stop,
+                            common::UiThread* ui) {
   TransferOutcome outcome;
+  BodySink sink{.outcome = outcome, .max_bytes = max_body_bytes};
   curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &OnBody);
-  curl_easy_setopt(easy, CURLOPT_WRITEDATA, &outcome);
+  curl_easy_setopt(easy, CURLOPT_WRITEDATA, &sink);
+  // A declared length past the limit ends the transfer before any of the body is read.
+  curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(max_body_bytes));
   curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &OnHeaderLine);
   curl_easy_setopt(easy, CURLOPT_HEADERDATA, &outcome);
 
@@ -148,7 +172,14 @@ TransferOutcome RunTransfer(CURL* easy, const std::stop_token& stop, common::UiT
   }
   curl_multi_remove_handle(multi.get(), easy);
   curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, static_cast<char*>(nullptr));
+  if (outcome.code == CURLE_FILESIZE_EXCEEDED) outcome.too_large = true;
   if (outcome.code != CURLE_OK) outcome.error_text = error_text.data();
+  if (sink.out_of_memory) {
+    outcome.code = CURLE_OUT_OF_MEMORY;
+    outcome.error_text.clear();  // libcurl's words would blame the write
+  }
+  // The memory of a refused body goes back at once.
+  if (outcome.too_large || sink.out_of_memory) std::string().swap(outcome.body);
   long connects = 0;
   if (curl_easy_getinfo(easy, CURLINFO_NUM_CONNECTS, &connects) == CURLE_OK) {
     ThisThread().opened += connects;

@@ -78,8 +78,22 @@ FetchFailure Failure(FetchFailureKind kind, std::string text) {
   return {.kind = kind, .http_status = 0, .text = std::move(text)};
 }
 
+// "truncated: N of M bytes", or libcurl's words when no length was declared.
+FetchFailure Truncated(CURL* easy, const TransferOutcome& outcome) {
+  curl_off_t received = 0;
+  curl_off_t declared = -1;
+  curl_easy_getinfo(easy, CURLINFO_SIZE_DOWNLOAD_T, &received);
+  curl_easy_getinfo(easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &declared);
+  return Failure(FetchFailureKind::kTruncated,
+                 declared < 0 ? "truncated: " + CurlWords(outcome)
+                              : "truncated: " + std::to_string(received) + " of " +
+                                    std::to_string(declared) + " bytes");
+}
+
 FetchFailure CodeFailure(CURL* easy, const TransferOutcome& outcome, const TransferLimits& limits) {
   switch (outcome.code) {
+    case CURLE_PARTIAL_FILE:
+      return Truncated(easy, outcome);
     case CURLE_COULDNT_CONNECT:
       return Failure(FetchFailureKind::kRefused, "connection refused by " + Peer(easy, limits));
     case CURLE_COULDNT_RESOLVE_HOST:
@@ -106,6 +120,10 @@ FetchFailure CodeFailure(CURL* easy, const TransferOutcome& outcome, const Trans
 FetchFailure TransferFailure(CURL* easy, const TransferOutcome& outcome,
                              const TransferLimits& limits) {
   if (outcome.stopped) return Failure(FetchFailureKind::kAborted, "stopped");
+  if (outcome.too_large) {
+    return Failure(FetchFailureKind::kTooLarge,
+                   "too large: more than " + std::to_string(limits.max_body_bytes) + " bytes");
+  }
   if (outcome.code != CURLE_OK) return CodeFailure(easy, outcome, limits);
   long status = 0;
   curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);

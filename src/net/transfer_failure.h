@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include <curl/curl.h>
@@ -12,9 +13,10 @@ struct TransferOutcome;
 
 // What a failure's text names besides libcurl's code.
 struct TransferLimits {
-  int seconds = 0;         // the time-out that applied
-  bool per_phase = false;  // the time-out limits each phase, not the whole call
-  std::string proxy{};     // "host:port" of the proxy in use; empty: direct
+  int seconds = 0;                 // the time-out that applied
+  bool per_phase = false;          // the time-out limits each phase, not the whole call
+  std::string proxy{};             // "host:port" of the proxy in use; empty: direct
+  std::size_t max_body_bytes = 0;  // the body's limit that applied
 };
 
 // The failure of a finished transfer on `easy`: from libcurl's code, the one

@@ -12,6 +12,7 @@
 #include "common/gbk_text.h"
 #include "market/fault_routes.h"
 #include "market_fixture.h"
+#include "net/body_limits.h"
 #include "net/component_fetch.h"
 #include "net/fetch_page.h"
 
@@ -229,24 +230,91 @@ TEST_F(FetchFailureTest, AResetInTheMiddleOfTheBodyGivesWhatCameBefore) {
   // The component's receive fails as a whole.
   EXPECT_EQ(ComponentFetch(Url(market::kResetPath)), "");
 
-  // Both say the body was cut short, in libcurl's words.
+  // Both say how much of the body came.
+  const FetchFailure truncated{FetchFailureKind::kTruncated, 0,
+                               "truncated: " + std::to_string(market::kResetSentBytes) + " of " +
+                                   std::to_string(market::kResetDeclaredBytes) + " bytes"};
   const FetchResult page = FetchPageResult(Url(market::kResetPath));
   EXPECT_EQ(page.body, body);
-  EXPECT_EQ(page.failure.kind, FetchFailureKind::kOther);
-  EXPECT_NE(page.failure.text, "");
+  EXPECT_EQ(page.failure, truncated);
   const FetchResult component = ComponentFetchResult(Url(market::kResetPath));
   EXPECT_EQ(component.body, "");
-  EXPECT_EQ(component.failure.kind, FetchFailureKind::kOther);
-  EXPECT_NE(component.failure.text, "");
+  EXPECT_EQ(component.failure, truncated);
 }
 
-TEST_F(FetchFailureTest, ALargeBodyComesBackWhole) {
-  const std::string body = FetchPage(Url(market::kLargeBodyPath));
+TEST_F(FetchFailureTest, ABodyAtItsLimitComesBackWhole) {
+  const std::string body =
+      FetchPage(Url(market::kLargeBodyPath), {.max_body_bytes = market::kLargeBodyBytes});
   ASSERT_EQ(body.size(), market::kLargeBodyBytes);
   const std::string pattern = "0123456789abcdefghijklmnopqrstuvwxyz\n";
   EXPECT_EQ(body.compare(0, pattern.size(), pattern), 0);
   const std::size_t last = market::kLargeBodyBytes - 1;
   EXPECT_EQ(body[last], pattern[last % pattern.size()]);
+}
+
+// Each engine with the limit it is given, or its own when given none (0).
+FetchResult FetchWith(bool component, const std::string& url, std::size_t max_body_bytes) {
+  return component ? ComponentFetchResult(url, {.max_body_bytes = max_body_bytes})
+                   : FetchPageResult(url, {.max_body_bytes = max_body_bytes});
+}
+
+TEST_F(FetchFailureTest, ABodyPastItsLimitFailsEmpty) {
+  constexpr std::size_t kBodyBytes = 5000;
+  const std::string body(kBodyBytes, 'b');
+  // Without a declared length only the bytes as they come show the body too large.
+  market_.Route("/chunked", [&body](const market::Request&) {
+    market::Response response = market::Response::Ok(body, "text/plain");
+    response.chunk_sizes = {1000, 1000, 1000, 1000};
+    return response;
+  });
+  market_.Route("/sized", [&body](const market::Request&) {
+    return market::Response::Ok(body, "text/plain");
+  });
+  struct LimitCase {
+    const char* name;
+    const char* path;
+    std::size_t limit;
+    std::size_t engine_limit;  // the limit that applies, the engine's own for 0
+    bool component;
+  };
+  const LimitCase cases[] = {
+      {"declared length over the limit", "/sized", kBodyBytes - 1, kBodyBytes - 1, false},
+      {"chunks over the limit", "/chunked", kBodyBytes - 1, kBodyBytes - 1, false},
+      {"a page over the page limit", market::kLargeBodyPath, 0, kMaxPageBytes, false},
+      {"component: declared length", "/sized", kBodyBytes - 1, kBodyBytes - 1, true},
+      {"component: chunks", "/chunked", 1, 1, true},
+      {"component: a body over the image limit", market::kLargeBodyPath, 0, kMaxImageBytes, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const FetchResult result = FetchWith(c.component, Url(c.path), c.limit);
+    EXPECT_EQ(result.body, "");
+    EXPECT_EQ(result.failure,
+              (FetchFailure{FetchFailureKind::kTooLarge, 0,
+                            "too large: more than " + std::to_string(c.engine_limit) + " bytes"}));
+  }
+  // At the limit the same bodies come whole, whichever way they come.
+  for (const bool component : {false, true}) {
+    for (const char* path : {"/sized", "/chunked"}) {
+      SCOPED_TRACE(path);
+      const FetchResult result = FetchWith(component, Url(path), kBodyBytes);
+      EXPECT_TRUE(result.Ok()) << result.failure.text;
+      EXPECT_EQ(result.body, body);
+    }
+  }
+}
+
+TEST_F(FetchFailureTest, ATrickleEndsAtTheDeadline) {
+  // Every byte comes well within the component's limit on a stretch without
+  // progress; the whole body would take 20 s.
+  const std::string url = Url(std::string(market::kTricklePath) + "?every=200");
+  const FetchResult page = FetchPageResult(url, {.timeout_seconds = 1});
+  EXPECT_EQ(page.body, "");
+  EXPECT_EQ(page.failure, (FetchFailure{FetchFailureKind::kTimedOut, 0, "timed out after 1 s"}));
+  const FetchResult component = ComponentFetchResult(url, {.deadline_seconds = 1});
+  EXPECT_EQ(component.body, "");
+  EXPECT_EQ(component.failure,
+            (FetchFailure{FetchFailureKind::kTimedOut, 0, "timed out after 1 s"}));
 }
 
 TEST_F(FetchFailureTest, AStopAbortsAStalledCallAtOnce) {

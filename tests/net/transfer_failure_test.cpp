@@ -45,6 +45,12 @@ TEST(TransferFailureTest, ReadsLibcurlCodesAsKinds) {
        "",
        "127.0.0.1:9",
        {FetchFailureKind::kRefused, 0, "connection refused by proxy 127.0.0.1:9"}},
+      {"cut short without a declared length",
+       CURLE_PARTIAL_FILE,
+       "transfer closed with outstanding read data remaining",
+       "",
+       {FetchFailureKind::kTruncated, 0,
+        "truncated: transfer closed with outstanding read data remaining"}},
       {"anything else",
        CURLE_RECV_ERROR,
        "Connection reset by peer",
@@ -62,6 +68,13 @@ TEST(TransferFailureTest, ReadsLibcurlCodesAsKinds) {
         TransferFailure(easy.get(), outcome, {.seconds = 90, .per_phase = false, .proxy = c.proxy}),
         c.failure);
   }
+  // The body's limit ended the transfer: libcurl only saw the write refused.
+  TransferOutcome outcome;
+  outcome.code = CURLE_WRITE_ERROR;
+  outcome.too_large = true;
+  EXPECT_EQ(TransferFailure(easy.get(), outcome,
+                            {.seconds = 90, .per_phase = false, .max_body_bytes = 100}),
+            (FetchFailure{FetchFailureKind::kTooLarge, 0, "too large: more than 100 bytes"}));
 }
 
 }  // namespace

@@ -120,6 +120,9 @@ bool Connection::Answer(const Request& request, const Response& response) {
   bool sent = false;
   if (response.repeat_body_to_size != 0 && !response.body.empty()) {
     sent = SendAll(out) && SendRepeated(response.body, count);
+  } else if (response.trickle_every.count() > 0) {
+    sent = SendAll(out) &&
+           SendTrickled(std::string_view(response.body).substr(0, count), response.trickle_every);
   } else {
     out.append(response.body, 0, count);
     sent = SendAll(out);
@@ -191,6 +194,15 @@ bool Connection::SendRepeated(std::string_view pattern, std::size_t count) {
       return false;
     }
     count -= part;
+  }
+  return true;
+}
+
+bool Connection::SendTrickled(std::string_view body, std::chrono::milliseconds every) {
+  for (const char byte : body) {
+    if (!WaitWhileConnected(every) || !SendAll(std::string_view(&byte, 1))) {
+      return false;
+    }
   }
   return true;
 }

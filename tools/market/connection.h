@@ -39,6 +39,7 @@ class Connection {
   bool SendAll(std::string_view bytes);
   bool SendChunked(std::string_view body, const std::vector<std::size_t>& sizes);
   bool SendRepeated(std::string_view pattern, std::size_t count);
+  bool SendTrickled(std::string_view body, std::chrono::milliseconds every);
   void Refuse(int status, std::string_view reason);
 
   ByteStream& stream_;

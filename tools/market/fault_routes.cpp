@@ -31,14 +31,29 @@ Response BigHeaders() {
   return response;
 }
 
-Response Slow(const Request& request) {
-  long long ms = 0;
-  if (const auto value = request.QueryValue("ms")) {
+// The milliseconds a query value names, within [low, kMaxSlowLatency].
+std::chrono::milliseconds QueryMs(const Request& request, std::string_view name,
+                                  std::chrono::milliseconds fallback,
+                                  std::chrono::milliseconds low) {
+  long long ms = fallback.count();
+  if (const auto value = request.QueryValue(name)) {
     std::from_chars(value->data(), value->data() + value->size(), ms);
   }
+  return std::clamp(std::chrono::milliseconds(ms), low, kMaxSlowLatency);
+}
+
+Response Slow(const Request& request) {
   Response response = Response::Ok("slow answer", "text/plain");
   response.latency =
-      std::clamp(std::chrono::milliseconds(ms), std::chrono::milliseconds(0), kMaxSlowLatency);
+      QueryMs(request, "ms", std::chrono::milliseconds(0), std::chrono::milliseconds(0));
+  return response;
+}
+
+// Holds a client for long while each byte resets its limit on a stretch without progress.
+Response Trickle(const Request& request) {
+  Response response = Response::Ok(std::string(kTrickleBodyBytes, 't'), "text/plain");
+  response.trickle_every =
+      QueryMs(request, "every", kDefaultTrickleEvery, std::chrono::milliseconds(1));
   return response;
 }
 
@@ -85,6 +100,7 @@ void AddFaultRoutes(Server& server) {
     return response;
   });
   server.Route(kSlowPath, Slow);
+  server.Route(kTricklePath, Trickle);
 }
 
 }  // namespace market

@@ -17,11 +17,15 @@ inline constexpr const char* kLargeBodyPath = "/large";         // kLargeBodyByt
 inline constexpr const char* kStallPath = "/stall";             // never answers
 inline constexpr const char* kResetPath = "/reset";             // closes in the middle of the body
 inline constexpr const char* kSlowPath = "/slow";               // answers after ?ms=N
+inline constexpr const char* kTricklePath = "/trickle";         // a byte of body every ?every=MS
 
 inline constexpr std::size_t kLargeBodyBytes = 50 * 1024 * 1024;
 inline constexpr std::size_t kResetDeclaredBytes = 10000;
 inline constexpr std::size_t kResetSentBytes = 4096;
 inline constexpr std::chrono::milliseconds kMaxSlowLatency{10000};
+// The trickle's body; at most kMaxSlowLatency between its bytes, 1000 ms unless asked.
+inline constexpr std::size_t kTrickleBodyBytes = 100;
+inline constexpr std::chrono::milliseconds kDefaultTrickleEvery{1000};
 
 // The answers that exercise a client's error handling.
 void AddFaultRoutes(Server& server);

@@ -30,6 +30,9 @@ struct Response {
   bool stall = false;
   // Declares the full Content-Length, sends only this many body bytes, then closes.
   std::optional<std::size_t> close_after_body_bytes;
+  // When not 0: the body goes out one byte at a time, each after this long
+  // (ends early when the client goes away).
+  std::chrono::milliseconds trickle_every{0};
 
   static Response Ok(std::string body, std::string content_type);
   static Response Redirect(std::string location);          // 302
