@@ -1,10 +1,13 @@
 #include "cli/collect_command.h"
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <signal.h>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,6 +29,7 @@
 #include "cli/exit_code.h"
 #include "cli/global_options.h"
 #include "cli/home.h"
+#include "cli/stop_on_interrupt.h"
 #include "collect/collect.h"
 #include "collect/collect_context.h"
 #include "collect/scan_job.h"
@@ -41,6 +45,7 @@ struct CollectArguments {
   std::filesystem::path list_file;
   std::vector<std::string> addresses;
   double verification_wait_seconds = 2;
+  int max_pages = collect::kDefaultMaxPages;
 };
 
 // The first wait before a verification page is asked for again, then twice
@@ -74,6 +79,8 @@ int RunCollect(const CollectArguments& arguments, const GlobalOptions& global) {
       app::ListFileLock::LockWithin(arguments.list_file, kListWait, app::MissingListFile::kCreate);
   if (!lock.Held()) return Fail(lock.Reason());
 
+  // Before any thread starts, so that only the watcher below receives them.
+  BlockSignals({SIGINT, SIGTERM});
   common::HeadlessUiThread ui_thread;
   app::HeadlessWindow window;
   EchoingLog echoing_log(window.operation_log);
@@ -86,6 +93,19 @@ int RunCollect(const CollectArguments& arguments, const GlobalOptions& global) {
       ui_thread, address_box, item_list, log, {endpoints.item_host, endpoints.mall_host},
       job,       scanner};
 
+  // Ctrl-C or SIGTERM ends the scan but not the run: the rows in so far still
+  // go to the list. Later signals are taken too, so that none ends the
+  // process before the rows are written.
+  std::atomic<bool> interrupted = false;
+  std::stop_source stop;
+  SignalWatcher watcher({SIGINT, SIGTERM}, [&](SignalWatcher& signals) {
+    interrupted = true;
+    stop.request_stop();
+    scanner.Stop();
+    while (signals.AwaitSignal(-1)) {
+    }
+  });
+
   static const std::map<std::string, app::CollectionMode, std::less<>> kModes = {
       {"single", app::CollectionMode::kSingle},
       {"shop", app::CollectionMode::kShop},
@@ -96,11 +116,13 @@ int RunCollect(const CollectArguments& arguments, const GlobalOptions& global) {
   std::vector<std::string> fruitless;
   std::string unread;  // "N pages from ADDRESS" of each address with pages not read
   for (const auto& address : arguments.addresses) {
+    if (interrupted) break;
     const int rows_before = item_list.RowCount();
     const int failed_before = job.FailedPages();
     address_box.SetText(common::Utf8ToGbk(address));
-    collect::Collect(context);
+    collect::Collect(context, stop.get_token(), arguments.max_pages);
     scanner.WaitUntilIdle();
+    if (interrupted) break;
     if (item_list.RowCount() == rows_before) fruitless.push_back(address);
     if (const int failed = job.FailedPages() - failed_before; failed > 0) {
       unread += (unread.empty() ? "" : ", ") + std::to_string(failed) +
@@ -117,6 +139,11 @@ int RunCollect(const CollectArguments& arguments, const GlobalOptions& global) {
     }
   }
   lock.Release();
+  if (interrupted) {
+    std::fprintf(stderr, "itempack-cli: collect: interrupted; %zu rows kept in %s\n", rows.size(),
+                 arguments.list_file.c_str());
+    return static_cast<int>(ExitCode::kInterrupted);
+  }
   if (!unread.empty()) Fail("result pages still asked for verification: " + unread);
   if (!fruitless.empty()) {
     std::string names;
@@ -144,6 +171,15 @@ Command AddCollectCommand(CLI::App& app, const GlobalOptions& global) {
                    "verification page, doubled for each further retry")
       ->capture_default_str()
       ->check(CLI::Range(0.0, 600.0));
+  collect
+      ->add_option("--max-pages", arguments->max_pages,
+                   "result pages scanned at most per shop or list; a page total above it is "
+                   "logged and cut")
+      ->capture_default_str()
+      ->check(CLI::PositiveNumber);
+  collect->footer(
+      "Exit codes: 0 done, 1 usage, input or network error, 130 interrupted by Ctrl-C or "
+      "SIGTERM (the rows collected so far are appended to the list).");
   return {collect, [arguments, &global] { return RunCollect(*arguments, global); }};
 }
 

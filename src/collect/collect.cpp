@@ -30,16 +30,22 @@ using namespace common::literals;
 namespace collect {
 namespace {
 
-// A fetch that got nothing because the host could not be reached; an answer,
-// an error page too, goes on to be read as before.
+// A fetch that got nothing because the host could not be reached or the
+// connection failed; an answer, an error page or one too large too, goes on to
+// be read as before.
 bool Unreachable(const net::FetchResult& result) {
+  using net::FetchFailureKind;
   switch (result.failure.kind) {
-    case net::FetchFailureKind::kNone:
-    case net::FetchFailureKind::kHttpStatus:
-    case net::FetchFailureKind::kAborted:
-      return false;
-    default:
+    case FetchFailureKind::kRefused:
+    case FetchFailureKind::kUnknownHost:
+    case FetchFailureKind::kTimedOut:
+    case FetchFailureKind::kTls:
+    case FetchFailureKind::kTooManyRedirects:
+    case FetchFailureKind::kTruncated:
+    case FetchFailureKind::kOther:
       return result.body.empty();
+    default:
+      return false;
   }
 }
 
@@ -80,14 +86,14 @@ void EnterSingleItem(const CollectContext& context, const TypedAddress& address,
   context.item_list.AppendRow({title, "", context.address_box.Text(), identifier});
 }
 
-std::int32_t PageTotalOf(std::int64_t pages) {
-  return static_cast<std::int32_t>(std::clamp<std::int64_t>(
-      pages, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
+std::int32_t PageTotalOf(std::int64_t pages, std::int32_t max_pages) {
+  return static_cast<std::int32_t>(
+      std::clamp<std::int64_t>(pages, std::numeric_limits<std::int32_t>::min(), max_pages));
 }
 
 // Logs what the first result page says, and starts the scan when it has pages.
 void Summarise(const CollectContext& context, std::string_view page, ScanTarget target,
-               const std::string& failure) {
+               const std::string& failure, std::int32_t max_pages) {
   static const std::string kCountStart = "共搜索到<span>"_gbk;
   static const std::string kCountEnd = "</span>个符合条件的商品。"_gbk;
 
@@ -105,7 +111,8 @@ void Summarise(const CollectContext& context, std::string_view page, ScanTarget 
     return;
   }
   context.log.AppendLogLine(messages::PageRange(total));
-  target.page_total = PageTotalOf(pages);
+  if (pages > max_pages) context.log.AppendLogLine(messages::PagesCapped(total, max_pages));
+  target.page_total = PageTotalOf(pages, max_pages);
   context.job.Replace(std::move(target));
   for (int number = 1; number <= common::kWorkerCount; ++number) {
     context.scanner.Start(
@@ -127,7 +134,7 @@ bool SameHost(std::string_view a, std::string_view b) {
 }
 
 void EnterShop(const CollectContext& context, const TypedAddress& address,
-               const std::stop_token& stop) {
+               const std::stop_token& stop, std::int32_t max_pages) {
   // An item page's address names no shop.
   if (address.host.empty() || SameHost(address.host, net::EndpointHost(context.hosts.item_host)) ||
       SameHost(address.host, net::EndpointHost(context.hosts.mall_host))) {
@@ -143,11 +150,11 @@ void EnterShop(const CollectContext& context, const TypedAddress& address,
   const std::string& page = *fetched;
   if (RefusedByVerification(context, page)) return;
   if (page.empty()) context.log.AppendLogLine(messages::NotAShop());
-  Summarise(context, page, std::move(target), messages::NoShopItems());
+  Summarise(context, page, std::move(target), messages::NoShopItems(), max_pages);
 }
 
 void EnterList(const CollectContext& context, const TypedAddress& address,
-               const std::stop_token& stop) {
+               const std::stop_token& stop, std::int32_t max_pages) {
   ListTarget list = ListTargetOf(address.text);
   if (list.key.empty()) {
     context.log.AppendLogLine(messages::NotAList());
@@ -163,14 +170,14 @@ void EnterList(const CollectContext& context, const TypedAddress& address,
   target.shop_host = address.host;
   target.list_kind = list.kind;
   target.list_key = std::move(list.key);
-  Summarise(context, page, std::move(target), messages::NoListItems());
+  Summarise(context, page, std::move(target), messages::NoListItems(), max_pages);
 }
 
 }  // namespace
 
 // The scan job is replaced whole, and only once a first page has given a page
 // total: a refused or single-item entry leaves a scan in progress alone.
-void Collect(const CollectContext& context, const std::stop_token& stop) {
+void Collect(const CollectContext& context, const std::stop_token& stop, std::int32_t max_pages) {
   const std::string box_text = context.address_box.Text();
   if (common::IsBlank(box_text)) return;
   const TypedAddress address = ReadTypedAddress(box_text);
@@ -179,10 +186,10 @@ void Collect(const CollectContext& context, const std::stop_token& stop) {
       EnterSingleItem(context, address, stop);
       break;
     case app::CollectionMode::kShop:
-      EnterShop(context, address, stop);
+      EnterShop(context, address, stop, max_pages);
       break;
     case app::CollectionMode::kList:
-      EnterList(context, address, stop);
+      EnterList(context, address, stop, max_pages);
       break;
     case app::CollectionMode::kNone:
       break;

@@ -37,6 +37,8 @@ const std::string& FailureReason(net::FetchFailureKind kind) {
       return "安全连接失败"_gbk;
     case FetchFailureKind::kTooManyRedirects:
       return "重定向次数过多"_gbk;
+    case FetchFailureKind::kTruncated:
+      return "连接中断"_gbk;
     default:
       return "网络错误"_gbk;
   }
@@ -58,6 +60,12 @@ std::string PageRange(std::string_view page_total) {
   const std::string total(page_total);
   return "  宝贝页码从第 1 页到第  "_gbk + total + "  页下载，总页码数是 "_gbk + total +
          " 页！\r\n"_gbk;
+}
+
+std::string PagesCapped(std::string_view page_total, int max_pages) {
+  const std::string max = std::to_string(max_pages);
+  return "  页数 "_gbk + std::string(page_total) + " 超过上限 "_gbk + max + "，只采集前 "_gbk +
+         max + " 页\r\n"_gbk;
 }
 
 std::string ReadingPage(int thread, int page, int page_total) {

@@ -36,6 +36,9 @@ const std::string& Cancelled();
 std::string ItemsFound(std::string_view count);
 // "  宝贝页码从第 1 页到第  T  页下载，总页码数是 T 页！", T as the page writes it.
 std::string PageRange(std::string_view page_total);
+// "  页数 T 超过上限 M，只采集前 M 页": the page total T, as the page writes it,
+// is more than the scan takes.
+std::string PagesCapped(std::string_view page_total, int max_pages);
 
 // "  线程：w  正在读取宝贝列表 第：  p /T 页": thread w fetched page p.
 std::string ReadingPage(int thread, int page, int page_total);

@@ -12,9 +12,11 @@ Scanner::Waits Scanner::DefaultRetryWaits() {
 Scanner::Scanner(Waits retry_waits) : retry_waits_(std::move(retry_waits)) {}
 
 Scanner::~Scanner() {
-  stop_.request_stop();
+  Stop();
   WaitUntilIdle();
 }
+
+void Scanner::Stop() { stop_.request_stop(); }
 
 void Scanner::Start(std::function<void(std::stop_token)> body) {
   std::lock_guard lock(mutex_);

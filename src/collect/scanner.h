@@ -27,8 +27,13 @@ class Scanner {
   Scanner(const Scanner&) = delete;
   Scanner& operator=(const Scanner&) = delete;
 
-  // Runs body on a thread of its own; the token is stopped only by the destructor.
+  // Runs body on a thread of its own; the token is stopped by Stop or the destructor.
   void Start(std::function<void(std::stop_token)> body);
+
+  // Stops every thread, those started later too (a fetch in flight is
+  // aborted): the command line ends a scan early this way and keeps the rows
+  // already appended. Any thread.
+  void Stop();
 
   // Blocks until every thread started so far has ended. Not on the window
   // thread: the scanning threads wait there for the window.

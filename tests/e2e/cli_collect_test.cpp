@@ -1,4 +1,6 @@
+#include <chrono>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -240,6 +242,85 @@ TEST_F(CliCollectTest, FailedAppendEndsWithTheReason) {
                                                  std::filesystem::directory_iterator()),
               testing::Not(testing::Contains(testing::Property(&std::filesystem::path::extension,
                                                                std::filesystem::path(".tmp")))));
+}
+
+// A long, slow shop: the signal comes once the first page's rows are in, and
+// the scan ends there with those rows written.
+TEST_F(CliCollectTest, InterruptedScanKeepsTheRowsCollectedSoFar) {
+  market::Shop slow = shop_;
+  slow.item_count = 2000;
+  slow.latency = std::chrono::milliseconds(100);
+  market::Server slow_server;
+  market::AddShopRoutes(slow_server, slow);
+  ASSERT_TRUE(slow_server.Start());
+  const auto all_rows = RowsOf(slow, ItemHost());
+
+  for (const int signal : {SIGINT, SIGTERM}) {
+    SCOPED_TRACE(strsignal(signal));
+    std::filesystem::remove(list_);
+    CliProcess collect(
+        {"collect", "--mode", "shop", "--list", list_.string(), slow_server.BaseUrl() + "/"},
+        home_);
+    ASSERT_TRUE(collect.AwaitErr("读取成功", std::chrono::seconds(30)));
+    signal == SIGINT ? collect.Interrupt() : collect.Terminate();
+    const auto result = collect.Wait();
+
+    EXPECT_EQ(result.exit_code, 130) << result.err;
+    const auto rows = ReadRows(list_);
+    EXPECT_FALSE(rows.empty());
+    EXPECT_LT(rows.size(), all_rows.size());
+    EXPECT_THAT(rows, testing::IsSubsetOf(all_rows));
+    EXPECT_EQ(LastLine(result.err), "itempack-cli: collect: interrupted; " +
+                                        std::to_string(rows.size()) + " rows kept in " +
+                                        list_.string() + "\n");
+  }
+}
+
+// A page total above --max-pages is logged and only the first pages are read,
+// a total past what an int holds too. Every page claims the total the case
+// gives and lists the sample shop's items of its number.
+TEST_F(CliCollectTest, MaxPagesCutsTheScanWithALogLine) {
+  shop_.item_count = 300;
+  struct Case {
+    std::string total;
+    int max_pages;
+  };
+  for (const Case& c : {Case{"30", 2}, Case{"2147483647", 3}, Case{"99999999999999", 1}}) {
+    SCOPED_TRACE(c.total);
+    market::Server claiming;
+    claiming.Route(market::kShopSearchPath, [this, &c](const market::Request& request) {
+      const int page = std::stoi(request.QueryValue("pageNum").value_or("1"));
+      const market::ResultPage result{.shop_name = "x",
+                                      .items_found = shop_.item_count,
+                                      .page = page,
+                                      .page_total = 30,
+                                      .items = market::ItemsOnPage(shop_, page)};
+      std::string markup = market::ResultPageMarkup(shop_.layout, result);
+      const std::string indicator = "/30<";
+      markup.replace(markup.find(indicator), indicator.size(), "/" + c.total + "<");
+      return market::Response::Ok(markup, "text/html; charset=gbk");
+    });
+    ASSERT_TRUE(claiming.Start());
+    std::filesystem::remove(list_);
+
+    const auto result =
+        RunCli({"collect", "--mode", "shop", "--max-pages", std::to_string(c.max_pages), "--list",
+                list_.string(), claiming.BaseUrl() + "/"},
+               home_);
+    EXPECT_EQ(result.exit_code, 0) << result.err;
+    const std::string max = std::to_string(c.max_pages);
+    EXPECT_THAT(result.err, HasSubstr("  页数 " + c.total + " 超过上限 " + max + "，只采集前 " +
+                                      max + " 页\n"));
+    std::vector<app::ItemListRow> expected = RowsOf(shop_, ItemHost());
+    expected.resize(static_cast<std::size_t>(c.max_pages * shop_.items_per_page));
+    EXPECT_THAT(ReadRows(list_), UnorderedElementsAreArray(expected));
+    int asked_past_the_cap = 0;
+    for (const auto& request : claiming.Recorded()) {
+      const auto number = request.QueryValue("pageNum");
+      asked_past_the_cap += number && std::stoi(*number) > c.max_pages;
+    }
+    EXPECT_EQ(asked_past_the_cap, 0);
+  }
 }
 
 TEST_F(CliCollectTest, UsageErrorsEndWithExitOne) {

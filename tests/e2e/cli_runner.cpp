@@ -123,6 +123,10 @@ void CliProcess::Interrupt() {
   if (pid_ > 0) kill(pid_, SIGINT);
 }
 
+void CliProcess::Terminate() {
+  if (pid_ > 0) kill(pid_, SIGTERM);
+}
+
 void CliProcess::Kill() {
   if (pid_ <= 0) return;
   kill(pid_, SIGKILL);

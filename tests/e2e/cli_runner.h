@@ -49,6 +49,7 @@ class CliProcess {
   // The same, for at most `within`: false also when that passed first.
   bool AwaitErr(std::string_view text, std::chrono::milliseconds within);
   void Interrupt();  // Ctrl-C
+  void Terminate();  // SIGTERM
   void Kill();       // SIGKILL, and waits for the end
   CliResult Wait();  // the rest of stderr, stdout, and the exit code
 
