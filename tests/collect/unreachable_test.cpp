@@ -39,6 +39,7 @@ TEST(NetworkFailureLineTest, NamesTheHostAndTheReasonOfEachKind) {
       {FetchFailureKind::kTimedOut, "连接超时"},
       {FetchFailureKind::kTls, "安全连接失败"},
       {FetchFailureKind::kTooManyRedirects, "重定向次数过多"},
+      {FetchFailureKind::kTruncated, "连接中断"},
       {FetchFailureKind::kOther, "网络错误"},
   };
   for (const Case& c : cases) {
