@@ -178,7 +178,10 @@ TEST_F(CollectTest, OnePageIsReadByOneThreadAndTheOthersLogNothing) {
 TEST_F(CollectTest, ThousandsOfPagesAreEachFetchedExactlyOnce) {
   constexpr int kPages = 2000;
   ShopServer shop({.item_count = kPages, .items_per_page = 1});
-  CollectAddress(CollectionMode::kShop, shop.Address());
+  address_box_.ChangeMode(CollectionMode::kShop);
+  address_box_.SetText(shop.Address());
+  Collect(context_, {}, kPages);  // above the default cap, which would cut the scan
+  scanner_.WaitUntilIdle();
 
   const auto targets = shop.Targets();
   ASSERT_EQ(targets.size(), kPages + 1u);
