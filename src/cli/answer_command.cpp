@@ -1,10 +1,13 @@
 #include "cli/answer_command.h"
 
+#include <cerrno>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
+#include <cstring>
+#include <fcntl.h>
 #include <memory>
+#include <optional>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include <CLI/CLI.hpp>
@@ -46,15 +49,38 @@ std::string EscapedLine(std::string_view text) {
   return line;
 }
 
-int RunAnswer(const AnswerArguments& arguments) {
-  std::ifstream in(arguments.file, std::ios::binary);
-  if (!in) {
-    std::fprintf(stderr, "itempack-cli: answer: cannot read %s\n", arguments.file.c_str());
-    return static_cast<int>(ExitCode::kFailure);
+// An item answer is tens of kilobytes; past this the file is not one, and a
+// device such as /dev/zero would otherwise be read until memory runs out.
+constexpr std::size_t kMaxAnswerBytes = std::size_t{16} << 20;
+
+// The file's bytes; nothing, with the reason out, when it cannot be read (a
+// directory included) or is larger than kMaxAnswerBytes.
+std::optional<std::string> ReadAnswer(const std::string& file) {
+  const auto refuse = [&file](const std::string& why) {
+    std::fprintf(stderr, "itempack-cli: answer: %s %s\n", file.c_str(), why.c_str());
+    return std::nullopt;
+  };
+  const int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return refuse(std::string("cannot be read: ") + std::strerror(errno));
+  std::string bytes;
+  char block[65536];
+  ssize_t got = 0;
+  while (bytes.size() <= kMaxAnswerBytes && (got = read(fd, block, sizeof block)) > 0) {
+    bytes.append(block, static_cast<std::size_t>(got));
   }
-  const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  const int read_error = errno;
+  close(fd);
+  if (got < 0) return refuse(std::string("cannot be read: ") + std::strerror(read_error));
+  if (bytes.size() > kMaxAnswerBytes)
+    return refuse("is larger than 16 MiB, too large for an answer");
+  return bytes;
+}
+
+int RunAnswer(const AnswerArguments& arguments) {
+  const std::optional<std::string> bytes = ReadAnswer(arguments.file);
+  if (!bytes) return static_cast<int>(ExitCode::kFailure);
   parse::XmlDocument document;
-  if (!document.Load(bytes)) {
+  if (!document.Load(*bytes)) {
     std::fprintf(stderr, "itempack-cli: answer: %s is not an item answer that loads\n",
                  arguments.file.c_str());
     return static_cast<int>(ExitCode::kFailure);

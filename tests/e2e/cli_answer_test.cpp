@@ -39,7 +39,9 @@ TEST_F(CliAnswerTest, RefusesWhatCannotBeReadOrLoaded) {
        {std::pair<const char*, std::vector<std::string>>{
             "missing file", {"answer", (home_ / "none.xml").string(), "a"}},
         {"not an answer", {"answer", WriteAnswer("<a><b></a>", "broken.xml"), "a"}},
-        {"no path", {"answer", WriteAnswer("<a/>")}}}) {
+        {"no path", {"answer", WriteAnswer("<a/>")}},
+        {"a directory", {"answer", home_.string(), "a"}},
+        {"endless bytes", {"answer", "/dev/zero", "a"}}}) {
     SCOPED_TRACE(name);
     const auto result = RunCli(arguments, home_);
     EXPECT_EQ(result.exit_code, 1);
