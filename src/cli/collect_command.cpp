@@ -29,6 +29,7 @@
 #include "cli/exit_code.h"
 #include "cli/global_options.h"
 #include "cli/home.h"
+#include "cli/line_breaks.h"
 #include "cli/stop_on_interrupt.h"
 #include "collect/collect.h"
 #include "collect/collect_context.h"
@@ -164,7 +165,10 @@ Command AddCollectCommand(CLI::App& app, const GlobalOptions& global) {
       ->check(CLI::IsMember({"single", "shop", "list"}));
   collect->add_option("--list", arguments->list_file, "list file to append the rows to")
       ->required();
-  collect->add_option("ADDRESS", arguments->addresses, "item, shop or list addresses")->required();
+  // Each address is also the Referer of its request.
+  collect->add_option("ADDRESS", arguments->addresses, "item, shop or list addresses")
+      ->required()
+      ->check(NoLineBreak());
   collect
       ->add_option("--verification-wait", arguments->verification_wait_seconds,
                    "seconds to wait before asking again for a result page that came back as a "

@@ -13,6 +13,7 @@
 #include "cli/generate_command.h"
 #include "cli/global_options.h"
 #include "cli/item_command.h"
+#include "cli/line_breaks.h"
 
 int main(int argc, char** argv) {
   CLI::App app{"itempack: collect marketplace items and build listing-tool data packages"};
@@ -29,6 +30,9 @@ int main(int argc, char** argv) {
       cli::AddAnswerCommand(app),           cli::AddItemCommand(app, global),
       cli::AddGenerateCommand(app, global), cli::AddCheckCommand(app),
   };
+  // What fetch sends as it is given; the request line and headers carry these.
+  cli::RefuseLineBreaks(*app.get_subcommand("fetch"),
+                        {"URL", "--method", "--header", "--cookie", "--proxy"});
 
   try {
     app.parse(argc, argv);
