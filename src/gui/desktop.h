@@ -6,6 +6,8 @@
 
 #include <QTimer>
 
+#include "app/settings/data_directory.h"
+
 namespace app {
 class Prompts;
 class Shell;
@@ -18,7 +20,7 @@ class TrayIcon;
 
 // What start-up works with; the prompts and the shell must outlive the desktop.
 struct DesktopSetup {
-  std::filesystem::path data_directory;
+  app::DataFiles files;
   app::Prompts& prompts;
   app::Shell& shell;
   std::function<std::filesystem::path()> desktop_folder;

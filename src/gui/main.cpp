@@ -52,8 +52,8 @@ int main(int argc, char** argv) {
   LoadQtTranslations(qt_translator);
   gui::QtPrompts prompts(nullptr);
 
-  const std::filesystem::path data_directory = app::ResolveDataDirectory();
-  gui::SingleInstance instance(data_directory);
+  const app::DataFiles files = app::ResolveDataFiles();
+  gui::SingleInstance instance(files);
   switch (instance.Claim()) {
     case gui::SingleInstance::Outcome::kFirst:
       break;
@@ -68,7 +68,7 @@ int main(int argc, char** argv) {
 
   gui::QtShell shell(prompts);
   const auto desktop = gui::Desktop::Start({
-      .data_directory = data_directory,
+      .files = files,
       .prompts = prompts,
       .shell = shell,
       .desktop_folder = DesktopFolder,

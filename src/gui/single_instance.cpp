@@ -31,16 +31,13 @@ QString ServerName(const std::filesystem::path& data_directory) {
   return QStringLiteral("itempack-") + QString::fromLatin1(digest.toHex().left(16));
 }
 
-std::filesystem::path LockPath(const std::filesystem::path& data_directory) {
-  return app::DataFilesIn(data_directory).options_folder / "itempack.lock";
-}
-
 }  // namespace
 
-SingleInstance::SingleInstance(const std::filesystem::path& data_directory)
-    : data_directory_(data_directory),
-      server_name_(ServerName(data_directory)),
-      lock_(NativePath(LockPath(data_directory))) {
+SingleInstance::SingleInstance(const app::DataFiles& files)
+    : data_directory_(files.directory),
+      lock_path_(files.state_folder / "itempack.lock"),
+      server_name_(ServerName(files.directory)),
+      lock_(NativePath(lock_path_)) {
   // Held for the program's life, so its age says nothing; a lock whose
   // process is gone is still taken over.
   lock_.setStaleLockTime(0);
@@ -48,7 +45,7 @@ SingleInstance::SingleInstance(const std::filesystem::path& data_directory)
 
 SingleInstance::Outcome SingleInstance::Claim() {
   std::error_code error;
-  std::filesystem::create_directories(LockPath(data_directory_).parent_path(), error);
+  std::filesystem::create_directories(lock_path_.parent_path(), error);
   // A lock left by a copy that crashed is taken over here.
   if (lock_.tryLock(0)) {
     Listen();

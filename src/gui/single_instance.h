@@ -7,10 +7,12 @@
 #include <QLockFile>
 #include <QString>
 
+#include "app/settings/data_directory.h"
+
 namespace gui {
 
 // One running copy per data directory. The copy that runs holds a lock file
-// in the options folder and listens on a local socket named after the
+// in the state folder and listens on a local socket named after the
 // directory; a later start finds the lock taken and asks that copy, over the
 // socket, to show its window.
 class SingleInstance final {
@@ -21,7 +23,7 @@ class SingleInstance final {
     kOtherSilent,  // the lock is held, but no copy answered: one starting or hung
   };
 
-  explicit SingleInstance(const std::filesystem::path& data_directory);
+  explicit SingleInstance(const app::DataFiles& files);
 
   // Takes the lock, or asks the copy holding it to show itself. A lock that
   // cannot be made at all (a folder without write access) lets this start run
@@ -39,6 +41,7 @@ class SingleInstance final {
   Outcome AskRunningCopy() const;
 
   std::filesystem::path data_directory_;
+  std::filesystem::path lock_path_;
   QString server_name_;
   QLockFile lock_;
   QLocalServer server_;

@@ -53,7 +53,7 @@ class DesktopTest : public testing::Test {
     std::filesystem::create_directories(files_.options_folder);
     if (credentials) app::WriteFileBytes(files_.credentials_file, *credentials);
     return Desktop::Start({
-        .data_directory = home_.Path(),
+        .files = files_,
         .prompts = prompts_,
         .shell = shell_,
         .desktop_folder = [this] { return home_.Path(); },
@@ -153,7 +153,7 @@ TEST_F(DesktopTest, UnfinishedRunIsOfferedAtStart) {
           writer.Append({.position = 1, .item_id = "1", .row = "|*|A|*|\r\n", .images = images}),
           std::nullopt);
     }
-    const std::filesystem::path note = run::JournalNoteFile(files.options_folder, "itempack");
+    const std::filesystem::path note = run::JournalNoteFile(files.state_folder, "itempack");
     ASSERT_EQ(run::NoteJournal(note, journal), std::nullopt);
     prompts_.SetNextQuestionAnswer(yes ? app::QuestionAnswer::kYes : app::QuestionAnswer::kNo);
 

@@ -76,7 +76,7 @@ class SessionTest : public testing::Test {
                         std::string(market::kGatewayKey) + " " + market::kGatewaySecret + "\n" +
                             market::kProxyAKey + " " + market::kProxyASecret + "\n");
     desktop_ = Desktop::Start({
-        .data_directory = home_.Path(),
+        .files = app::DataFilesIn(home_.Path()),
         .prompts = prompts_,
         .shell = shell_,
         .desktop_folder = [this] { return user_desktop_.Path(); },
@@ -258,7 +258,7 @@ class ResumedSessionTest : public SessionTest {
     ASSERT_EQ(journal.Append({.position = 1, .item_id = first, .row = "|*|A|*|\r\n", .images = {}}),
               std::nullopt);
     journal.Close();
-    ASSERT_EQ(run::NoteJournal(run::JournalNoteFile(files.options_folder, "itempack"), journal_),
+    ASSERT_EQ(run::NoteJournal(run::JournalNoteFile(files.state_folder, "itempack"), journal_),
               std::nullopt);
     prompts_.SetNextQuestionAnswer(app::QuestionAnswer::kYes);
     SessionTest::SetUp();

@@ -24,14 +24,15 @@ namespace {
 using Outcome = SingleInstance::Outcome;
 
 std::filesystem::path LockFile(const std::filesystem::path& data_directory) {
-  return app::DataFilesIn(data_directory).options_folder / "itempack.lock";
+  return app::DataFilesIn(data_directory).state_folder / "itempack.lock";
 }
 
 // A later start on a thread of its own: its blocking wait for an answer
 // leaves this thread to run the first copy's events, as another process would.
 Outcome ClaimElsewhere(const std::filesystem::path& data_directory) {
-  auto claim = std::async(std::launch::async,
-                          [data_directory] { return SingleInstance(data_directory).Claim(); });
+  auto claim = std::async(std::launch::async, [data_directory] {
+    return SingleInstance(app::DataFilesIn(data_directory)).Claim();
+  });
   EXPECT_TRUE(QTest::qWaitFor(
       [&] { return claim.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }, 30000));
   return claim.get();
@@ -47,7 +48,7 @@ pid_t EndedProcess() {
 
 TEST(SingleInstanceTest, LaterStartOnTheSameFolderShowsTheRunningCopy) {
   app::TempFolder home;
-  SingleInstance first(home.Path());
+  SingleInstance first(app::DataFilesIn(home.Path()));
   ASSERT_EQ(first.Claim(), Outcome::kFirst);
   // Still starting: the window shows itself at the end of start-up.
   EXPECT_EQ(ClaimElsewhere(home.Path()), Outcome::kOtherShown);
@@ -63,8 +64,8 @@ TEST(SingleInstanceTest, LaterStartOnTheSameFolderShowsTheRunningCopy) {
 
 TEST(SingleInstanceTest, StartsOnDifferentFoldersBothRunAndAnswerForTheirOwn) {
   app::TempFolder home_a, home_b;
-  SingleInstance a(home_a.Path());
-  SingleInstance b(home_b.Path());
+  SingleInstance a(app::DataFilesIn(home_a.Path()));
+  SingleInstance b(app::DataFilesIn(home_b.Path()));
   ASSERT_EQ(a.Claim(), Outcome::kFirst);
   ASSERT_EQ(b.Claim(), Outcome::kFirst);
   int shown_a = 0, shown_b = 0;
@@ -93,7 +94,7 @@ TEST(SingleInstanceTest, LockOfACopyThatCrashedIsTakenOver) {
   contents.replace(0, contents.find('\n'), std::to_string(EndedProcess()));
   app::WriteFileBytes(LockFile(home.Path()), contents);
 
-  SingleInstance next(home.Path());
+  SingleInstance next(app::DataFilesIn(home.Path()));
   ASSERT_EQ(next.Claim(), Outcome::kFirst);
   int shown = 0;
   next.OnShowRequested([&] { ++shown; });
@@ -108,7 +109,7 @@ TEST(SingleInstanceTest, LockHeldWithoutAnAnswerIsSaidWithTheFolder) {
   ASSERT_TRUE(starting.tryLock(0));
 
   EXPECT_EQ(ClaimElsewhere(home.Path()), Outcome::kOtherSilent);
-  const QString message = SingleInstance(home.Path()).SilentMessage();
+  const QString message = SingleInstance(app::DataFilesIn(home.Path())).SilentMessage();
   EXPECT_TRUE(message.contains(QString::fromStdString(home.Path().string())))
       << message.toStdString();
 }

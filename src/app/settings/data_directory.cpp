@@ -69,14 +69,6 @@ DataFiles ResolveDataFiles(const std::filesystem::path& chosen, const ProgramFol
   return XdgDataFiles();
 }
 
-std::filesystem::path ResolveDataDirectory(const std::filesystem::path& chosen) {
-  if (!chosen.empty()) return chosen;
-  if (const char* home = std::getenv("ITEMPACK_HOME"); home != nullptr && *home != '\0') {
-    return home;
-  }
-  return ExecutableDirectory();
-}
-
 DataFiles DataFilesIn(const std::filesystem::path& directory) {
   const auto options = directory / "options";
   return FilesIn(directory, options, options);

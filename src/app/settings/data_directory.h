@@ -34,10 +34,6 @@ struct ProgramFolders {
 DataFiles ResolveDataFiles(const std::filesystem::path& chosen = {});
 DataFiles ResolveDataFiles(const std::filesystem::path& chosen, const ProgramFolders& program);
 
-// The data directory: `chosen` when not empty (the --home option), else
-// $ITEMPACK_HOME when set and not empty, else the folder of the running executable.
-std::filesystem::path ResolveDataDirectory(const std::filesystem::path& chosen = {});
-
 // Everything under directory/options.
 DataFiles DataFilesIn(const std::filesystem::path& directory);
 
