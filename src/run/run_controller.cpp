@@ -16,6 +16,7 @@
 #include "common/gbk_text.h"
 #include "common/ui_thread.h"
 #include "convert/hyperlink_mode.h"
+#include "convert/item_failure.h"
 #include "convert/package_file.h"
 #include "convert/worker_context.h"
 #include "run/messages.h"
@@ -363,6 +364,14 @@ void RunController::RunWorker(int worker_number) {
     while (state_.Gate().Pass()) {
       const std::optional<int> row_number = state_.ClaimRow();
       if (!row_number) break;
+      // The ID goes into the signed query as it is, and an item's ID is all
+      // digits: any other is refused here, with no request made.
+      if (!common::IsDecimalDigits(item_ids_[static_cast<std::size_t>(*row_number - 1)])) {
+        state_.CountConverted(*row_number,
+                              convert::ItemFailure{convert::ItemFailureKind::kServiceRefused,
+                                                   messages::ItemIdNotDigits()});
+        continue;
+      }
       convert::ItemResult result = convert::ConvertItem(context, *row_number, *conversion_);
       // Recorded before the item counts as converted, so that a run cut off
       // after that never has to convert it again.

@@ -151,6 +151,40 @@ TEST_F(CliFailuresTest, OneRunShowsEveryReasonAndListsEveryFailedItem) {
   EXPECT_EQ(ReadBytes(list), app::FormatListFile(left));
 }
 
+// Only an ID of digits is asked for: any other fails without a request and
+// stays in the list, and the items around it convert.
+TEST_F(CliFailuresTest, AnIdThatIsNotAllDigitsFailsWithoutARequest) {
+  const std::vector<std::string> bad_ids = {"52ab01", "5201&fields=title", "\xA3\xB5\xA3\xB2"};
+  const std::vector<std::string> ids = {market::ItemCatalog()[0].num_iid, bad_ids[0], bad_ids[1],
+                                        bad_ids[2], market::ItemCatalog()[1].num_iid};
+  const auto list = WriteList(ids);
+
+  const CliResult result = RunCli(
+      {"generate", "--list", list.string(), "--out", Package(), "--failures", Failures()}, home_);
+
+  EXPECT_EQ(result.exit_code, 3) << result.err;
+  EXPECT_TRUE(result.err.ends_with("下载总数： 5  成功下载： 2  下载失败： 3  " + Package() +
+                                   "\n  商品服务拒绝： 3\n"))
+      << result.err;
+  const auto records = Records(ReadBytes(Failures()));
+  ASSERT_EQ(records.size(), bad_ids.size() + 1);
+  for (std::size_t k = 0; k < bad_ids.size(); ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_EQ(records[k + 1][0], std::to_string(k + 2));
+    EXPECT_EQ(records[k + 1][3], "商品服务拒绝");
+    EXPECT_EQ(records[k + 1].back(), "商品服务拒绝：宝贝ID不是数字，未发送请求");
+  }
+  std::vector<app::ItemListRow> left;
+  for (const std::string& id : bad_ids) left.push_back(RowOf(id));
+  EXPECT_EQ(ReadBytes(list), app::FormatListFile(left));
+  for (const auto& request : market_.Recorded()) {
+    for (const char* part : {"52ab01", "5201"}) {
+      EXPECT_EQ(request.target.find(part), std::string::npos) << request.target;
+      EXPECT_EQ(request.body.find(part), std::string::npos) << request.body;
+    }
+  }
+}
+
 TEST_F(CliFailuresTest, NothingFailedWritesTheHeaderAloneAndNoReasonLine) {
   const auto list = WriteList({market::ItemCatalog()[0].num_iid});
   std::filesystem::create_directories(home_ / "out");
