@@ -1,9 +1,13 @@
 // The "采集" page's log and item list fed from five threads at once, each line
-// and row through the window thread's Invoke, as scans and runs feed them.
+// and row through the window thread's Invoke, as scans and runs feed them; and
+// how long a press of "添加到列表" holds the window against a host that never
+// answers.
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -13,14 +17,22 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QLineEdit>
 #include <QMetaObject>
+#include <QPushButton>
 #include <QTimer>
 
+#include "app/ports/headless_prompts.h"
+#include "app/ports/headless_shell.h"
+#include "app/settings/data_directory.h"
 #include "common/encoding.h"
 #include "gui/collect_page.h"
+#include "gui/main_window.h"
 #include "gui/qt_controls.h"
 #include "gui/qt_item_list_control.h"
 #include "gui/qt_ui_thread.h"
+#include "market/server.h"
+#include "market/shop_pages.h"
 
 using namespace common::literals;
 
@@ -142,6 +154,117 @@ void BM_LargeLoadKeepsTheWindowResponsive(benchmark::State& state) {
 BENCHMARK(BM_LargeLoadKeepsTheWindowResponsive)
     ->Iterations(1)
     ->Unit(benchmark::kSecond)
+    ->UseRealTime();
+
+// The main window over a data directory of its own, removed at the end.
+class Window {
+ public:
+  Window() {
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "itempack-gui-bench-XXXXXX").string();
+    if (mkdtemp(pattern.data()) != nullptr) home_ = pattern;
+    window_ = std::make_unique<gui::MainWindow>(gui::MainWindowSetup{
+        .files = app::DataFilesIn(home_),
+        .endpoints = {},
+        .credentials = {},
+        .prompts = prompts_,
+        .shell = shell_,
+        .desktop_folder = [this] { return home_; },
+        .exit = [](int) {},
+    });
+    window_->show();
+  }
+  ~Window() {
+    window_.reset();
+    std::error_code ignored;
+    std::filesystem::remove_all(home_, ignored);
+  }
+  Window(const Window&) = delete;
+  Window& operator=(const Window&) = delete;
+
+  gui::MainWindow& Main() const { return *window_; }
+
+  QPushButton& Button(const char* name) const {
+    return *window_->findChild<QPushButton*>(QString::fromUtf8(name));
+  }
+
+ private:
+  std::filesystem::path home_;
+  app::HeadlessPrompts prompts_;
+  app::HeadlessShell shell_;
+  std::unique_ptr<gui::MainWindow> window_;
+};
+
+// Runs the window's event loop until `done` holds, checked on each tick of a
+// 10 ms timer; gives the longest time the window thread went without a tick.
+template <typename Done>
+qint64 LongestGapUntil(Done done) {
+  QEventLoop loop;
+  QElapsedTimer since_tick;
+  qint64 longest_gap = 0;
+  QTimer ticker;
+  ticker.setInterval(10);
+  QObject::connect(&ticker, &QTimer::timeout, [&] {
+    longest_gap = std::max(longest_gap, since_tick.restart());
+    if (done()) loop.quit();
+  });
+  since_tick.start();
+  ticker.start();
+  loop.exec();
+  return longest_gap;
+}
+
+// A press of "添加到列表" (single item: 0, shop: 1) against a host that accepts
+// and never answers, the wait on it, and "取消": the longest the click handler
+// ran and the longest the window thread went without a turn of its loop.
+void BM_AddToListAgainstAStalledHost(benchmark::State& state) {
+  constexpr qint64 kWaitOnHostMs = 500;
+  const bool shop = state.range(0) == 1;
+  market::Server stalled;
+  for (const char* path : {"/item.htm", market::kShopSearchPath}) {
+    stalled.Route(path, [](const market::Request&) {
+      market::Response response;
+      response.stall = true;
+      return response;
+    });
+  }
+  if (!stalled.Start()) {
+    state.SkipWithError("the market did not start");
+    return;
+  }
+  Window window;
+  window.Main().OpenModePage(shop ? 4 : 2);
+  window.Main()
+      .findChild<QLineEdit*>(QString::fromUtf8("编辑框1"))
+      ->setText(QString::fromStdString(stalled.BaseUrl() + (shop ? "/" : "/item.htm?id=1")));
+  qint64 longest_click_ns = 0;
+  qint64 longest_gap = 0;
+  std::size_t requests = 0;
+  for (auto _ : state) {
+    QElapsedTimer click;
+    click.start();
+    window.Button("添加到列表").click();
+    longest_click_ns = std::max(longest_click_ns, click.nsecsElapsed());
+    ++requests;
+    QElapsedTimer waiting;  // since the request came
+    waiting.start();
+    longest_gap = std::max(longest_gap, LongestGapUntil([&] {
+                             if (stalled.Recorded().size() < requests) waiting.restart();
+                             return waiting.elapsed() >= kWaitOnHostMs;
+                           }));
+    window.Button("取消").click();
+    longest_gap = std::max(
+        longest_gap, LongestGapUntil([&] { return window.Button("添加到列表").isEnabled(); }));
+  }
+  state.counters["click_ms"] = static_cast<double>(longest_click_ns) / 1e6;
+  state.counters["max_tick_gap_ms"] = static_cast<double>(longest_gap);
+}
+BENCHMARK(BM_AddToListAgainstAStalledHost)
+    ->ArgName("shop")
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QShortcut>
 #include <QStyle>
 #include <QTabWidget>
 #include <QTreeWidget>
@@ -71,11 +72,19 @@ CollectPage::CollectPage(QWidget* parent) : QWidget(parent) {
   export_button_ = Named(new QPushButton(Utf8("导出列表")), "导出列表");
   completion_button_ = Named(new QPushButton(), "pms");
   completion_button_->hide();
+  cancel_button_ = Named(new QPushButton(Utf8("取消")), "取消");
+  cancel_button_->hide();
+  auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), address_box_, nullptr, nullptr,
+                               Qt::WidgetShortcut);
+  connect(escape, &QShortcut::activated, cancel_button_, [this] {
+    if (!cancel_button_->isHidden()) cancel_button_->click();
+  });
 
   auto* address_row = new QHBoxLayout();
   address_row->addWidget(address_label_);
   address_row->addWidget(address_box_, 1);
   address_row->addWidget(button(RunControl::kAddToList, "添加到列表", "添加到列表"));
+  address_row->addWidget(cancel_button_);
 
   auto* path_row = new QHBoxLayout();
   path_row->addWidget(new QLabel(Utf8("保存路径：")));
@@ -125,6 +134,7 @@ QLabel& CollectPage::CountLabel() const { return *count_label_; }
 QPlainTextEdit& CollectPage::OperationLog() const { return *operation_log_; }
 QPushButton& CollectPage::ExportButton() const { return *export_button_; }
 QPushButton& CollectPage::CompletionButton() const { return *completion_button_; }
+QPushButton& CollectPage::CancelButton() const { return *cancel_button_; }
 
 QPushButton& CollectPage::Button(run::RunControl control) const {
   return *buttons_[static_cast<int>(control)];

@@ -27,6 +27,9 @@ class CollectPage final : public QWidget {
   QPlainTextEdit& OperationLog() const;   // "编辑框2"
   QPushButton& ExportButton() const;      // "导出列表"
   QPushButton& CompletionButton() const;  // "pms", hidden
+  // "取消": beside "添加到列表", shown only while that waits for its page; Esc
+  // in the address box presses it then.
+  QPushButton& CancelButton() const;
   // The buttons a run enables and disables; kItemList is not one.
   QPushButton& Button(run::RunControl control) const;
 
@@ -39,6 +42,7 @@ class CollectPage final : public QWidget {
   QPlainTextEdit* operation_log_ = nullptr;
   QPushButton* export_button_ = nullptr;
   QPushButton* completion_button_ = nullptr;
+  QPushButton* cancel_button_ = nullptr;
   QPushButton* buttons_[run::kRunControlCount] = {};
 };
 

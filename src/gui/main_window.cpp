@@ -164,15 +164,9 @@ void MainWindow::ConnectCollectPage() {
   const auto on_click = [this, &page](RunControl control, auto action) {
     connect(&page.Button(control), &QPushButton::clicked, this, action);
   };
-  on_click(RunControl::kAddToList, [this] {
-    collect::Collect({.ui_thread = ui_thread_,
-                      .address_box = address_box_,
-                      .item_list = item_list_,
-                      .log = log_,
-                      .hosts = {setup_.endpoints.item_host, setup_.endpoints.mall_host},
-                      .job = scan_job_,
-                      .scanner = *scanner_});
-  });
+  on_click(RunControl::kAddToList, [this] { StartCollect(); });
+  connect(&page.CancelButton(), &QPushButton::clicked, this,
+          [this] { collect_thread_.request_stop(); });
   on_click(RunControl::kDelete, [this] { item_list_.DeleteSelectedRows(); });
   on_click(RunControl::kClear, [this] {
     if (app::OfferListExport(ui_thread_, item_list_, setup_.prompts) ==
@@ -263,15 +257,53 @@ void MainWindow::closeEvent(QCloseEvent* event) {
   AskExit();
 }
 
-// The scanning threads may be waiting for the window in Invoke while the
-// scanner joins them, so the window keeps answering until the join is done.
+// A host that never answers must not hold the window: the page is fetched on a
+// thread of its own, and the button, the cursor and "取消" say it is going.
+void MainWindow::StartCollect() {
+  // The end of a run enables the button again even while a collect is going.
+  if (collecting_) return;
+  collecting_ = true;
+  collect_page_->Button(run::RunControl::kAddToList).setEnabled(false);
+  collect_page_->CancelButton().show();
+  setCursor(Qt::BusyCursor);
+  const collect::CollectContext context{
+      .ui_thread = ui_thread_,
+      .address_box = address_box_,
+      .item_list = item_list_,
+      .log = log_,
+      .hosts = {setup_.endpoints.item_host, setup_.endpoints.mall_host},
+      .job = scan_job_,
+      .scanner = *scanner_};
+  // The thread of the last collect has nothing left but to return: the join is immediate.
+  collect_thread_ = std::jthread([this, context](const std::stop_token& stop) {
+    collect::Collect(context, stop);
+    QMetaObject::invokeMethod(
+        this, [this] { EndCollect(); }, Qt::QueuedConnection);
+  });
+}
+
+void MainWindow::EndCollect() {
+  collecting_ = false;
+  collect_page_->CancelButton().hide();
+  unsetCursor();
+  // A run that began meanwhile keeps the button off, as it keeps the list's other buttons.
+  collect_page_->Button(run::RunControl::kAddToList)
+      .setEnabled(run_controls_.IsEnabled(run::RunControl::kImportList));
+}
+
+// The collect and the scanning threads may be waiting for the window in Invoke
+// while they are joined, so the window keeps answering until the joins are
+// done. Clicks wait: one could start another collect meanwhile.
 void MainWindow::StopScanning() {
+  collect_thread_.request_stop();
   QEventLoop loop;
   std::thread stopper([this, &loop] {
+    // Joined first: a collect that got its page would start a scan.
+    if (collect_thread_.joinable()) collect_thread_.join();
     scanner_.reset();
     QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
   });
-  loop.exec();
+  loop.exec(QEventLoop::ExcludeUserInputEvents);
   stopper.join();
 }
 
