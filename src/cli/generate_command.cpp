@@ -1,6 +1,7 @@
 #include "cli/generate_command.h"
 
 #include <cstdio>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <optional>
@@ -10,6 +11,7 @@
 #include <CLI/CLI.hpp>
 
 #include "app/list/item_list.h"
+#include "app/list/list_file.h"
 #include "app/list/list_file_lines.h"
 #include "app/list/list_file_lock.h"
 #include "app/ports/headless_controls.h"
@@ -195,6 +197,15 @@ std::optional<GenerateInputs> ReadInputs(const GenerateArguments& arguments) {
   if (inputs.lock.InUse()) {
     Fail("the list file " + list_file.string() + " is in use by another itempack run");
     return std::nullopt;
+  }
+  // A list past the run's limit is refused as the run would refuse it, but
+  // before it is loaded: a long one would take its time and memory first.
+  if (!arguments.resume && inputs.lock.Held()) {
+    std::ifstream stream(list_file, std::ios::binary);
+    if (app::HasMoreRowsThan(stream, static_cast<std::size_t>(run::kMaxRunItems)).value_or(false)) {
+      TerminalPrompts().ShowMessage(run::messages::TooManyItems(), run::messages::NoticeTitle());
+      return std::nullopt;
+    }
   }
   auto bytes = inputs.lock.Held() ? app::ReadWholeFile(list_file) : std::nullopt;
   if (!bytes) {

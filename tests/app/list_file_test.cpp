@@ -2,7 +2,9 @@
 
 #include <cstddef>
 #include <fstream>
+#include <optional>
 #include <sstream>
+#include <streambuf>
 #include <string>
 #include <sys/resource.h>
 #include <vector>
@@ -225,6 +227,58 @@ TEST(ReadListRows, StreamsAHundredMegabyteFile) {
   if (kPeakShowsLiveMemory) {
     EXPECT_LT(PeakResidentKilobytes() - peak_before, 32 * 1024);
   }
+}
+
+// Rows count as ReadListRows hands them on: lines that make no row do not, a
+// last line without line break does.
+TEST(HasMoreRowsThan, CountsTheRowsTheReaderHandsOn) {
+  struct Case {
+    const char* name;
+    std::string text;
+    std::size_t limit;
+    std::optional<bool> more;
+  };
+  const Case cases[] = {
+      {"at the limit", "a||1||||u\r\nnot a row\r\n\r\nb||2||||v\r\n", 2, false},
+      {"past it by a last line without break", "a||1||||u\r\nb||2||||v\r\nc||3||||w", 2, true},
+      {"lines that make no row", "x\r\n||\r\na||b\r\n", 0, false},
+      {"one row past none", "a||1||||u", 0, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::istringstream stream(c.text);
+    EXPECT_EQ(HasMoreRowsThan(stream, c.limit), c.more);
+  }
+  std::istringstream failing("a||1||||u\r\n");
+  failing.setstate(std::ios::badbit);
+  EXPECT_EQ(HasMoreRowsThan(failing, 5), std::nullopt);
+}
+
+// 64 MiB of rows, a block at a time, counting what was asked for.
+class ManyRows : public std::streambuf {
+ public:
+  std::size_t served = 0;
+
+ protected:
+  int_type underflow() override {
+    if (served >= std::size_t{64} << 20) return traits_type::eof();
+    block_.clear();
+    while (block_.size() < 4096) block_ += "a||1||2||http://x/item.htm?id=1\r\n";
+    served += block_.size();
+    setg(block_.data(), block_.data(), block_.data() + block_.size());
+    return traits_type::to_int_type(block_[0]);
+  }
+
+ private:
+  std::string block_;
+};
+
+// A list far past the limit is read only until the limit is passed.
+TEST(HasMoreRowsThan, StopsReadingOnceTheLimitIsPassed) {
+  ManyRows rows;
+  std::istream stream(&rows);
+  EXPECT_EQ(HasMoreRowsThan(stream, 1000), true);
+  EXPECT_LT(rows.served, std::size_t{1} << 20);
 }
 
 // Collected rows go after what the list holds, which stays the user's byte

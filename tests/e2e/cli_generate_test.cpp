@@ -91,6 +91,16 @@ TEST_F(CliGenerateTest, RefusesWhatCannotRun) {
     std::vector<std::string> ids(1001, "123");
     return WriteList(0, ids);
   }();
+  // Refused as soon as its rows are counted past the limit, before it is loaded.
+  const auto far_too_many = (home_ / "long.txt").string();
+  {
+    std::string block;
+    for (int k = 0; k < 1000; ++k) block += app::FormatListFile({RowOf("123")});
+    std::ofstream stream(far_too_many, std::ios::binary);
+    for (int k = 0; k < 200; ++k) stream << block;
+  }
+  const auto short_list = (home_ / "short.txt").string();
+  std::ofstream(short_list, std::ios::binary) << app::FormatListFile({RowOf("123")});
   struct Case {
     const char* name;
     std::vector<std::string> arguments;
@@ -99,13 +109,16 @@ TEST_F(CliGenerateTest, RefusesWhatCannotRun) {
   const Case cases[] = {
       {"missing list", {"generate", "--list", (home_ / "none.txt").string()}, "cannot read"},
       {"more than 1000 rows", {"generate", "--list", too_many, "--out", Package()}, "1000"},
+      {"200,000 rows",
+       {"generate", "--list", far_too_many, "--out", Package()},
+       "每次采集数量不超过1000个，如超过，请按帮助拆分为几次分别采集！"},
       {"unknown format", {"generate", "--list", too_many, "--format", "6"}, "format"},
       {"bad links", {"generate", "--list", too_many, "--links", "replace="}, "links"},
       {"--out names a folder",
-       {"generate", "--list", too_many, "--out", home_.string()},
+       {"generate", "--list", short_list, "--out", home_.string()},
        "names a folder"},
       {"--out names the list file",
-       {"generate", "--list", too_many, "--out", too_many},
+       {"generate", "--list", short_list, "--out", short_list},
        "names the list file"},
   };
   for (const auto& c : cases) {
@@ -115,6 +128,7 @@ TEST_F(CliGenerateTest, RefusesWhatCannotRun) {
     EXPECT_NE(result.err.find(c.reason), std::string::npos) << result.err;
   }
   EXPECT_FALSE(std::filesystem::exists(Package()));
+  EXPECT_TRUE(market_.Recorded().empty());
   EXPECT_EQ(ReadBytes(too_many), app::FormatListFile([] {
               std::vector<app::ItemListRow> rows(1001, RowOf("123"));
               return rows;

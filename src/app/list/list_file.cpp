@@ -112,15 +112,32 @@ void ListFileParser::TakeLine(std::string_view line) {
   if (auto row = RowOfListLine(line)) sink_(std::move(*row));
 }
 
-bool ReadListRows(std::istream& stream, const ListRowSink& sink) {
-  ListFileParser parser(sink);
+namespace {
+
+// Feeds the stream to the parser block by block while `go_on` holds; false
+// when a read failed. The last line is taken only when the end was reached.
+bool FeedBlocks(std::istream& stream, ListFileParser& parser, const std::function<bool()>& go_on) {
   std::array<char, 64 * 1024> block;
-  while (stream.read(block.data(), block.size()) || stream.gcount() > 0) {
+  while (go_on() && (stream.read(block.data(), block.size()) || stream.gcount() > 0)) {
     parser.Feed({block.data(), static_cast<std::size_t>(stream.gcount())});
   }
   if (stream.bad()) return false;
-  parser.Finish();
+  if (go_on()) parser.Finish();
   return true;
+}
+
+}  // namespace
+
+bool ReadListRows(std::istream& stream, const ListRowSink& sink) {
+  ListFileParser parser(sink);
+  return FeedBlocks(stream, parser, [] { return true; });
+}
+
+std::optional<bool> HasMoreRowsThan(std::istream& stream, std::size_t limit) {
+  std::size_t rows = 0;
+  ListFileParser parser([&rows](ItemListRow&&) { ++rows; });
+  if (!FeedBlocks(stream, parser, [&] { return rows <= limit; })) return std::nullopt;
+  return rows > limit;
 }
 
 std::string ListFileTextWithRows(std::string text, const std::vector<ItemListRow>& rows) {

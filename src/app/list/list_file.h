@@ -56,6 +56,12 @@ class ListFileParser {
 // when a read failed; the rows before the failure have been handed on.
 bool ReadListRows(std::istream& stream, const ListRowSink& sink);
 
+// Whether the stream holds more rows than `limit` (rows as ReadListRows
+// hands them on): it is read in blocks only until the count passes the limit,
+// and no row is kept, so an overlong list is refused without being loaded.
+// Nothing when a read failed first.
+std::optional<bool> HasMoreRowsThan(std::istream& stream, std::size_t limit);
+
 // The list file's text with the rows added after it: `text` is kept byte for
 // byte (lines that import would skip included), and a last line without line
 // break gets one so that it does not run into the first new row.
