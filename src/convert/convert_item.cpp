@@ -117,6 +117,7 @@ ItemResult ConvertItem(WorkerContext& context, int row_number,
   log.AppendLogLine(messages::DescriptionRead(position));
 
   std::string image_write_failure;
+  std::string image_fetch_failure;
   std::vector<ImageFile> images;
   const ImageJob job{.log = log,
                      .gate = environment.gate,
@@ -127,6 +128,7 @@ ItemResult ConvertItem(WorkerContext& context, int row_number,
                      .total_items = environment.total_items,
                      .worker_number = context.worker_number,
                      .write_failure = &image_write_failure,
+                     .fetch_failure = &image_fetch_failure,
                      .written = &images};
   const app::Settings settings = environment.settings();
   DescriptionTexts texts =
@@ -140,6 +142,11 @@ ItemResult ConvertItem(WorkerContext& context, int row_number,
   if (!image_write_failure.empty()) {
     log.AppendLogLine(messages::ItemImageNotWritten(position, image_write_failure));
     return Failed(ImageNotWrittenFailure(image_write_failure));
+  }
+  // The row would name an image file that is not there.
+  if (!image_fetch_failure.empty()) {
+    log.AppendLogLine(messages::ItemImageNotFetched(position, image_fetch_failure));
+    return Failed(ImageNotFetchedFailure(image_fetch_failure));
   }
 
   if (record.title.empty()) {

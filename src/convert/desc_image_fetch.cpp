@@ -1,5 +1,7 @@
 #include "convert/desc_image_fetch.h"
 
+#include <utility>
+
 #include "common/digest.h"
 #include "common/gbk_text.h"
 #include "convert/image_address.h"
@@ -25,14 +27,15 @@ DescImageDownload FetchDescImage(std::string_view captured, const RunGate& gate,
   const std::string name_start = common::ShortDigest(ImageHostAndPath(captured)) + ".";
   DescImageDownload download{.bytes = {}, .name = {}, .failed = true};
   if (!gate.Pass()) return download;
-  download.bytes = fetchers.component(address, gate.StopToken());
-  download.name = name_start + SniffImageType(download.bytes);
+  net::FetchResult fetched = fetchers.component(address, gate.StopToken());
+  download.name = name_start + SniffImageType(fetched.body);
   if (download.name.size() > kLongestFirstTryName) {
     if (!gate.Pass()) return download;
-    download.bytes = fetchers.page(address, gate.StopToken());
-    download.name = name_start + SniffImageType(download.bytes);
+    fetched = fetchers.page(address, gate.StopToken());
+    download.name = name_start + SniffImageType(fetched.body);
   }
-  download.failed = IsFailedImage(download.bytes);
+  download.failed = IsBrokenImage(fetched.failure) || IsFailedImage(fetched.body);
+  download.bytes = std::move(fetched.body);
   return download;
 }
 

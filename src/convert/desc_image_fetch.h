@@ -31,8 +31,8 @@ struct DescImageDownload {
 // captured as `captured`. The address fetched is its ImageFetchAddress with
 // every "amp;" removed. The component transfer first; when the type gives a
 // name over 20 characters (no known type, or "tiff"), the page transfer once
-// more, and its bytes count. Passes the gate before each request; a stop ends
-// the attempt as failed.
+// more, and its bytes count. A body over its limit or cut short fails the
+// attempt. Passes the gate before each request; a stop ends the attempt as failed.
 DescImageDownload FetchDescImage(std::string_view captured, const RunGate& gate,
                                  const ImageFetchers& fetchers);
 

@@ -31,6 +31,9 @@ struct ImageJob {
   // Receives why the first of the item's image files could not be written
   // (GBK); left empty while every write succeeds.
   std::string* write_failure = nullptr;
+  // Receives why the first main or sales-attribute image did not come whole
+  // (GBK); that image is not written. Left empty while each comes whole.
+  std::string* fetch_failure = nullptr;
   // Receives the files written, so that a run can tell which are the item's.
   std::vector<ImageFile>* written = nullptr;
   // Fetches the images; the net's own transfers unless a test watches them.

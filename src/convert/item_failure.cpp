@@ -60,6 +60,10 @@ ItemFailure ImageNotWrittenFailure(const std::string& write_failure) {
   return {ItemFailureKind::kImageNotWritten, messages::ImageNotSaved(write_failure)};
 }
 
+ItemFailure ImageNotFetchedFailure(const std::string& fetch_failure) {
+  return {ItemFailureKind::kNetwork, messages::NetworkError(fetch_failure)};
+}
+
 ItemFailure StoppedFailure() { return {ItemFailureKind::kStopped, messages::Stopped()}; }
 
 ItemFailure StoppedBeforeTriedFailure() {

@@ -18,7 +18,7 @@ enum class ItemFailureKind {
   kNone,
   kServiceRefused,   // the item service sent an error answer
   kItemGone,         // the item service says the item does not exist
-  kNetwork,          // the item request brought no answer
+  kNetwork,          // the item request brought no answer, or an image did not come whole
   kNoTitle,          // the answer's title is empty after clean-up
   kImageNotWritten,  // one of the item's image files could not be written
   kStopped,          // a stop ended the item first
@@ -39,6 +39,9 @@ std::optional<ItemFailure> AnswerFailure(const parse::XmlDocument& answer);
 ItemFailure NetworkFailure(const net::FetchFailure& failure);
 ItemFailure NoTitleFailure();
 ItemFailure ImageNotWrittenFailure(const std::string& write_failure);
+// An image the item's row names came over its limit or cut short: a network
+// failure like an answer that did not come.
+ItemFailure ImageNotFetchedFailure(const std::string& fetch_failure);
 ItemFailure StoppedFailure();
 // A stop came before the item was taken: it was never tried.
 ItemFailure StoppedBeforeTriedFailure();

@@ -47,10 +47,16 @@ std::string DownloadGroup(const parse::XmlDocument& answer, const ImageJob& job,
     job.log.AppendLogLine(messages::ImageDownloading(k, count, group.name));
     const std::string digest = common::Md5Hex(stamps.Next() + job.title + job.num_id);
     picture += entry(digest, k);
-    const std::string bytes = job.fetchers.page(
+    const net::FetchResult fetched = job.fetchers.page(
         ImageFetchAddress(ImageText(answer, group, k, "url")), job.gate.StopToken());
     if (job.gate.StopRequested()) return picture;
-    WriteImageFile(job, JoinPathText(job.image_folder, digest + ".tbi"), bytes);
+    if (IsBrokenImage(fetched.failure)) {
+      if (job.fetch_failure != nullptr && job.fetch_failure->empty()) {
+        *job.fetch_failure = messages::ImageNotFetched(group.name, k, count, fetched.failure.text);
+      }
+      continue;
+    }
+    WriteImageFile(job, JoinPathText(job.image_folder, digest + ".tbi"), fetched.body);
   }
   if (job.gate.StopRequested()) return picture;
   job.log.AppendLogLine(messages::ImagesDone(job.Position(), group.name));

@@ -15,7 +15,8 @@ class LiveOptions;
 struct ImageJob;
 
 // The item's main images ("item_imgs" of the answer): each fetched with
-// FetchPage at its ImageFetchAddress and written, whatever came back, to the
+// FetchPage at its ImageFetchAddress and written, whatever came back but a body
+// over its limit or cut short (which goes to the job's fetch_failure), to the
 // image folder as a digest of (stamp, title, item ID) with ".tbi", whichever
 // form its address has. Returns their picture entries in the layout of
 // `package_format` (4 the 4.X layout, else the 5.X one). Logs the start, each

@@ -87,6 +87,14 @@ std::string ItemImageNotWritten(const ItemPosition& position, std::string_view f
   return ItemRowLine(position, "个宝贝图片保存失败："_gbk) + std::string(failure) + "\r\n";
 }
 
+std::string ItemImageNotFetched(const ItemPosition& position, std::string_view failure) {
+  return ItemRowLine(position, "个宝贝图片下载失败："_gbk) + std::string(failure) + "\r\n";
+}
+
+std::string ImageNotFetched(ImageGroupName group, int k, int count, std::string_view why) {
+  return GroupName(group) + " " + KOfCount(k, count) + "："_gbk + std::string(why);
+}
+
 std::string ItemDone(const ItemPosition& position) {
   return " " + WorkerAndRow(position) + " 个宝贝 下载完成！\r\n"_gbk;
 }

@@ -35,6 +35,8 @@ std::string DescriptionStarted(const ItemPosition& position);
 std::string DescriptionRead(const ItemPosition& position);
 // "线程：w  第n个宝贝图片保存失败：" and why.
 std::string ItemImageNotWritten(const ItemPosition& position, std::string_view failure);
+// "线程：w  第n个宝贝图片下载失败：" and why.
+std::string ItemImageNotFetched(const ItemPosition& position, std::string_view failure);
 // " 线程：w 第：n/T 个宝贝 下载完成！"
 std::string ItemDone(const ItemPosition& position);
 
@@ -44,6 +46,8 @@ enum class ImageGroupName {
   kSalesAttributeImages  // "销售属性图片数据"
 };
 
+// The group's name, " k/count：" and why the image did not come whole.
+std::string ImageNotFetched(ImageGroupName group, int k, int count, std::string_view why);
 // "  开始下载 第：n/T  个宝贝   宝贝主图数据！" (the worker is not named).
 std::string ImagesStarted(const ItemPosition& position, ImageGroupName group);
 // "  下载完毕 第：n/T  个宝贝   宝贝主图数据！"

@@ -12,6 +12,7 @@
 #include "common/digest.h"
 #include "common/encoding.h"
 #include "common/gbk_text.h"
+#include "convert/desc_image_fetch.h"
 #include "images_fixture.h"
 #include "market/image_routes.h"
 #include "net/fetch_page.h"
@@ -524,6 +525,25 @@ TEST_F(DescriptionImagesTest, RunsTheThreeKindsInOrderOnlyWhenAsked) {
     EXPECT_EQ(rewritten.wireless_desc, "<img>" + local(png, "png") + "</img>");
     EXPECT_EQ(targets, (std::vector<std::string>{market::kJpegImagePath, market::kPngImagePath,
                                                  market::kGifImagePath}));
+  }
+}
+
+TEST_F(DescriptionImagesTest, AnImageThatDoesNotComeWholeFails) {
+  struct Case {
+    const char* name;
+    const char* path;
+    ImageLimits limits;
+  };
+  const Case cases[] = {
+      {"over its limit", market::kJpegImagePath, {.max_bytes = 10}},
+      // The page transfer keeps what came, and still fails.
+      {"cut short", kCutImagePath, {}},
+      {"a trickle past its deadline", kTrickleImagePath, {.deadline_seconds = 1}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ImageJob job = LimitedJob(NewImageFolder(c.name), Utf8ToGbk(kTitle), c.limits, nullptr);
+    EXPECT_TRUE(FetchDescImage(Captured(c.path), gate_, job.fetchers).failed);
   }
 }
 

@@ -1,6 +1,7 @@
 #include "images_fixture.h"
 
 #include <algorithm>
+#include <chrono>
 #include <utility>
 
 #include "common/encoding.h"
@@ -22,6 +23,16 @@ void ImagesTest::SetUp() {
     response.stall = true;
     return response;
   });
+  market_.Route(kCutImagePath, [](const market::Request&) {
+    market::Response response = market::Response::Ok(std::string(1000, 'j'), "image/jpeg");
+    response.close_after_body_bytes = 100;
+    return response;
+  });
+  market_.Route(kTrickleImagePath, [](const market::Request&) {
+    market::Response response = market::Response::Ok(std::string(100, 't'), "image/jpeg");
+    response.trickle_every = std::chrono::milliseconds(200);
+    return response;
+  });
   ASSERT_TRUE(market_.Start());
   const auto watch = [this](const char* transfer, auto fetch) {
     return [this, transfer, fetch](std::string_view address, std::stop_token stop) {
@@ -35,7 +46,7 @@ void ImagesTest::SetUp() {
       const std::size_t scheme = address.starts_with(kHttps)  ? kHttps.size()
                                  : address.starts_with(kHttp) ? kHttp.size()
                                                               : 0;
-      if (scheme == 0) return std::string();
+      if (scheme == 0) return net::FetchResult{};
       return fetch(std::string(kHttp).append(address.substr(scheme)), stop);
     };
   };
@@ -65,6 +76,14 @@ ImageJob ImagesTest::Job(std::string image_folder, std::string title, const RunG
 
 ImageJob ImagesTest::WatchedJob(std::string image_folder, std::string title) {
   return JobThrough(std::move(image_folder), std::move(title), gate_, watching_fetchers_);
+}
+
+ImageJob ImagesTest::LimitedJob(std::string image_folder, std::string title,
+                                const ImageLimits& limits, std::string* fetch_failure) {
+  limited_fetchers_ = NetImageFetchers(limits);
+  ImageJob job = JobThrough(std::move(image_folder), std::move(title), gate_, limited_fetchers_);
+  job.fetch_failure = fetch_failure;
+  return job;
 }
 
 ImageJob ImagesTest::JobThrough(std::string image_folder, std::string title, const RunGate& gate,

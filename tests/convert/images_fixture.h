@@ -19,6 +19,11 @@
 namespace convert {
 
 inline constexpr const char* kHeldImagePath = "/img/held.jpg";
+// Declares 1000 bytes and closes after 100.
+inline constexpr const char* kCutImagePath = "/img/cut.jpg";
+// 100 bytes, one every 200 ms: each well within a transfer's limit on a
+// stretch without progress, so only a deadline ends it early.
+inline constexpr const char* kTrickleImagePath = "/img/trickle.jpg";
 
 // The conversion fixture with the market's image servers on 127.0.0.1 and an
 // image folder of the test's own. "/img/flaky.jpg" answers with an empty body
@@ -39,6 +44,10 @@ class ImagesTest : public ConvertTest {
 
   // A job whose images go through watching_fetchers_.
   ImageJob WatchedJob(std::string image_folder, std::string title);
+  // A job whose images go through the net's transfers within `limits`, telling
+  // `fetch_failure` why an image did not come whole.
+  ImageJob LimitedJob(std::string image_folder, std::string title, const ImageLimits& limits,
+                      std::string* fetch_failure);
   // The transfers watching_fetchers_ were asked for since the last call, each
   // as "page " or "component " and the address as handed over.
   std::vector<std::string> TakeFetched();
@@ -55,6 +64,7 @@ class ImagesTest : public ConvertTest {
   // Note each address asked for, then fetch its http form from the market: the
   // image servers' bytes, whichever form the address came in.
   ImageFetchers watching_fetchers_;
+  ImageFetchers limited_fetchers_;
 
  private:
   std::promise<void> held_arrived_;

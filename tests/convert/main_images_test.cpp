@@ -196,6 +196,38 @@ TEST_F(MainImagesTest, WritesWhateverCameBackAndListsItAll) {
   }
 }
 
+TEST_F(MainImagesTest, AnImageOverItsLimitOrCutShortIsNotWrittenAndSaysWhy) {
+  struct Case {
+    const char* name;
+    const char* path;
+    ImageLimits limits;
+    const char* why;
+  };
+  const Case cases[] = {
+      {"over its limit",
+       market::kJpegImagePath,
+       {.max_bytes = 10},
+       "too large: more than 10 bytes"},
+      {"cut short", kCutImagePath, {}, "truncated: 100 of 1000 bytes"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    // The next image comes whole (empty) and is written as ever.
+    const parse::XmlDocument answer =
+        Answer(ImageElements("item_imgs", "item_img", {Url(c.path), Url(market::kEmptyImagePath)}));
+    std::string fetch_failure;
+    const ImageJob job = LimitedJob(NewImageFolder(c.name), kTitle, c.limits, &fetch_failure);
+    StampSequence stamps;
+
+    const std::string picture = DownloadMainImages(answer, job, app::PackageFormat::k5X, stamps);
+
+    EXPECT_EQ(fetch_failure, "宝贝主图数据 1/2："_gbk + c.why);
+    EXPECT_EQ(picture, NameDigest(0, job) + ":1:0:|;" + NameDigest(1, job) + ":1:1:|;");
+    EXPECT_EQ(FileNames(common::PathFromText(job.image_folder)),
+              std::vector<std::string>{NameDigest(1, job) + ".tbi"});
+  }
+}
+
 TEST_F(MainImagesTest, TakesNamesFromTheProcessWideSequenceByDefault) {
   const parse::XmlDocument answer = Answer(ImageElements(
       "item_imgs", "item_img", {Url(market::kJpegImagePath), Url(market::kJpegImagePath)}));
