@@ -72,12 +72,13 @@ int RunFetch(const FetchArguments& arguments, const GlobalOptions& global) {
               .returned_headers = arguments.show_headers ? &header_block : nullptr});
   }
   // An error page still comes out as a page: only an empty body fails the command.
-  if (result.body.empty()) {
+  // What came of a body cut short comes out too, said once to be only part.
+  if (result.body.empty() || result.failure.kind == net::FetchFailureKind::kTruncated) {
     // The text may name the host as the address gave it: GBK bytes.
     const std::string reason =
         result.Ok() ? "the answer's body is empty" : common::GbkToUtf8(result.failure.text);
     std::fprintf(stderr, "itempack-cli: fetch: %s: %s\n", arguments.url.c_str(), reason.c_str());
-    return static_cast<int>(ExitCode::kFailure);
+    if (result.body.empty()) return static_cast<int>(ExitCode::kFailure);
   }
   if (arguments.show_headers) WriteBytes(stderr, header_block);
   WriteBytes(stdout, result.body);

@@ -131,6 +131,22 @@ TEST_F(CliFetchTest, NamesTheReasonItGotNothing) {
   }
 }
 
+TEST_F(CliFetchTest, SaysOnceThatABodyCameCutShort) {
+  const std::string url = Url(market::kResetPath);
+  const std::string reason = "itempack-cli: fetch: " + url +
+                             ": truncated: " + std::to_string(market::kResetSentBytes) + " of " +
+                             std::to_string(market::kResetDeclaredBytes) + " bytes\n";
+  // The page engine keeps what came, and the command still writes it.
+  const auto page = RunCli({"fetch", url}, home_);
+  EXPECT_EQ(page.exit_code, 0);
+  EXPECT_EQ(page.out, std::string(market::kResetSentBytes, 'r'));
+  EXPECT_EQ(page.err, reason);
+  const auto component = RunCli({"fetch", "--component", url}, home_);
+  EXPECT_EQ(component.exit_code, 1);
+  EXPECT_EQ(component.out, "");
+  EXPECT_EQ(component.err, reason);
+}
+
 TEST(CliFetchFailureTest, EndsWithOneLineReasonAndExitOne) {
   const app::TempFolder home;
   struct Case {
