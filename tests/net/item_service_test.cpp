@@ -13,6 +13,7 @@
 #include "common/encoding.h"
 #include "common/gbk_text.h"
 #include "item_service_fixture.h"
+#include "market/fault_routes.h"
 #include "market/item_catalog.h"
 #include "market/item_credentials.h"
 #include "net/fetch_page.h"
@@ -196,6 +197,16 @@ TEST_F(ItemServiceTest, RefusalsAreErrorAnswers) {
     EXPECT_EQ(document.TextAt("@1/sub_code"), c.sub_code);
     EXPECT_EQ(document.TextAt("item_get_response/item/title"), "");
   }
+}
+
+TEST_F(ItemServiceTest, AnAnswerCutShortIsNoAnswer) {
+  const std::string_view item_id = market::ItemIdOf(market::ItemFault::kReset);
+  const FetchResult answer =
+      ItemApiResult(item_id, market::kGatewayKey, market::kGatewaySecret, Hosts());
+  // Its first half could read as the item, without the rest of its description.
+  EXPECT_EQ(answer.body, "");
+  EXPECT_EQ(answer.failure.kind, FetchFailureKind::kTruncated);
+  EXPECT_TRUE(answer.failure.text.starts_with("truncated: ")) << answer.failure.text;
 }
 
 TEST_F(ItemServiceTest, GatewayChecksTheSignatureOverTheDecodedQuery) {
