@@ -6,6 +6,7 @@
 
 #include <gmock/gmock.h>
 
+#include "collect/collect.h"
 #include "collect_fixture.h"
 #include "common/encoding.h"
 #include "market/server.h"
@@ -50,6 +51,8 @@ TEST_F(CollectTest, HostileResultPagesDoNoHarm) {
       {"ZeroBytes", Listing(Item(1) + std::string("\0\0", 2) + Item(2)), {"1", "2"}, 1},
       {"TenMegabytesBeforeTheItems", Listing(filler + Item(1) + Item(2)), {"1", "2"}, 1},
       {"NegativePageTotal", Head("1/-5") + "排序"_gbk + Item(1) + "到第"_gbk, {}, 0},
+      // Read no further than the most pages a scan takes.
+      {"PageTotalPastAnyRun", Head("1/2147483647") + "排序"_gbk + "到第"_gbk, {}, kDefaultMaxPages},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
