@@ -12,7 +12,6 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QStatusBar>
-#include <QStyle>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QTreeWidget>
@@ -25,6 +24,7 @@
 #include "collect/collect_context.h"
 #include "common/encoding.h"
 #include "gui/address_box_events.h"
+#include "gui/app_icons.h"
 #include "gui/collect_page.h"
 #include "gui/completion_window.h"
 #include "gui/design_name.h"
@@ -93,10 +93,10 @@ MainWindow::MainWindow(MainWindowSetup setup, QWidget* parent)
           .credentials = setup_.credentials,
           .endpoints = setup_.endpoints,
           .desktop_folder = setup_.desktop_folder,
-          .journal_note = run::JournalNoteFile(setup_.files.options_folder, "itempack"),
+          .journal_note = run::JournalNoteFile(setup_.files.state_folder, "itempack"),
       }) {
   setWindowTitle(ProgramTitle());
-  setWindowIcon(style()->standardIcon(QStyle::SP_DesktopIcon));
+  setWindowIcon(AppIcon());
   BuildLayout();
   ConnectCollectPage();
 }
@@ -115,7 +115,7 @@ void MainWindow::BuildLayout() {
   const auto& pages = ModePages();
   for (int n = 1; n <= static_cast<int>(pages.size()); ++n) {
     const ModePage& page = pages[static_cast<std::size_t>(n - 1)];
-    QAction* action = toolbar->addAction(style()->standardIcon(page.picture), Utf8(page.caption));
+    QAction* action = toolbar->addAction(ToolbarIcon(page.picture), Utf8(page.caption));
     action->setObjectName(action->text());
     connect(action, &QAction::triggered, this, [this, n] { OpenModePage(n); });
   }

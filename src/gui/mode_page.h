@@ -3,8 +3,6 @@
 #include <optional>
 #include <vector>
 
-#include <QStyle>
-
 #include "app/collection_mode.h"
 
 namespace gui {
@@ -19,7 +17,7 @@ inline constexpr int kHelpTab = 3;      // "帮助"
 // Texts are UTF-8 literals.
 struct ModePage {
   const char* caption;
-  QStyle::StandardPixmap picture;  // the toolbar button's, from the style
+  const char* picture;  // the toolbar button's icon (ToolbarIcon)
   std::optional<const char*> description{};
   std::optional<const char*> address_label{};
   std::optional<int> tab{};

@@ -7,12 +7,14 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
 #include <QDialog>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -28,6 +30,7 @@
 #include "app/list/list_file.h"
 #include "app/list/spreadsheet_view.h"
 #include "common/encoding.h"
+#include "gui/mode_page.h"
 #include "gui/tray_icon.h"
 #include "main_window_fixture.h"
 
@@ -37,6 +40,7 @@ namespace gui {
 namespace {
 
 using testing::ElementsAre;
+using testing::UnorderedElementsAre;
 
 QString Text(const char* utf8) { return QString::fromUtf8(utf8); }
 
@@ -94,6 +98,26 @@ TEST_F(MainWindowTest, ShowsTheControlsAsDesigned) {
   const char* kTabs[] = {"开始", "采集", "配置", "帮助"};
   ASSERT_EQ(tabs.count(), 4);
   for (int tab = 0; tab < 4; ++tab) EXPECT_EQ(tabs.tabText(tab), Text(kTabs[tab]));
+}
+
+// A name that misses its file gives an empty icon; two buttons given one name
+// look alike.
+TEST_F(MainWindowTest, ShowsTheIconsDrawnForItempack) {
+  for (const int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+    SCOPED_TRACE(size);
+    EXPECT_TRUE(window_->windowIcon().availableSizes().contains(QSize(size, size)));
+  }
+  std::vector<QImage> drawn;
+  for (const ModePage& page : ModePages()) {
+    SCOPED_TRACE(page.caption);
+    const auto* action = window_->findChild<QAction*>(Text(page.caption));
+    ASSERT_NE(action, nullptr);
+    EXPECT_THAT(action->icon().availableSizes(),
+                UnorderedElementsAre(QSize(24, 24), QSize(48, 48)));
+    const QImage image = action->icon().pixmap(24).toImage();
+    for (const QImage& other : drawn) EXPECT_NE(image, other);
+    drawn.push_back(image);
+  }
 }
 
 TEST_F(MainWindowTest, ModePagesChangeOnlyTheirOwnParts) {
