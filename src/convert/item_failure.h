@@ -17,6 +17,7 @@ namespace convert {
 enum class ItemFailureKind {
   kNone,
   kServiceRefused,   // the item service sent an error answer
+  kBadItemId,        // the list row's ID is no item ID: nothing was asked
   kItemGone,         // the item service says the item does not exist
   kNetwork,          // the item request brought no answer, or an image did not come whole
   kNoTitle,          // the answer's title is empty after clean-up

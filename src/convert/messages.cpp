@@ -169,6 +169,7 @@ const std::string& StoppedBeforeTried() { return "已停止：停止时还没有
 const std::string& ReasonName(ItemFailureKind kind) {
   static const std::pair<ItemFailureKind, const std::string*> kNames[] = {
       {ItemFailureKind::kServiceRefused, &"商品服务拒绝"_gbk},
+      {ItemFailureKind::kBadItemId, &"宝贝ID不正确"_gbk},
       {ItemFailureKind::kItemGone, &"宝贝已不存在"_gbk},
       {ItemFailureKind::kNetwork, &"网络错误"_gbk},
       {ItemFailureKind::kNoTitle, &"标题为空"_gbk},

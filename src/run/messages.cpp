@@ -69,7 +69,7 @@ const std::vector<std::string>& FailureListColumns() {
   return kColumns;
 }
 
-const std::string& ItemIdNotDigits() { return "商品服务拒绝：宝贝ID不是数字，未发送请求"_gbk; }
+const std::string& ItemIdNotDigits() { return "宝贝ID不正确：ID不全是数字，未发送请求"_gbk; }
 
 std::string ReasonCountLabel(convert::ItemFailureKind kind, int count) {
   return convert::messages::ReasonName(kind) + "： "_gbk + std::to_string(count);

@@ -35,7 +35,7 @@ const std::string& StopQuestion();
 const std::string& StopQuestionTitle();
 // "请检查文件名是否正确！": the save path names no package file.
 const std::string& CheckFileName();
-// "商品服务拒绝：宝贝ID不是数字，未发送请求": a failure text, without a line end.
+// "宝贝ID不正确：ID不全是数字，未发送请求": a failure text, without a line end.
 const std::string& ItemIdNotDigits();
 // "每次采集数量不超过1000个，如超过，请按帮助拆分为几次分别采集！"
 const std::string& TooManyItems();

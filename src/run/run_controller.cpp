@@ -368,7 +368,7 @@ void RunController::RunWorker(int worker_number) {
       // digits: any other is refused here, with no request made.
       if (!common::IsDecimalDigits(item_ids_[static_cast<std::size_t>(*row_number - 1)])) {
         state_.CountConverted(*row_number,
-                              convert::ItemFailure{convert::ItemFailureKind::kServiceRefused,
+                              convert::ItemFailure{convert::ItemFailureKind::kBadItemId,
                                                    messages::ItemIdNotDigits()});
         continue;
       }

@@ -164,15 +164,15 @@ TEST_F(CliFailuresTest, AnIdThatIsNotAllDigitsFailsWithoutARequest) {
 
   EXPECT_EQ(result.exit_code, 3) << result.err;
   EXPECT_TRUE(result.err.ends_with("下载总数： 5  成功下载： 2  下载失败： 3  " + Package() +
-                                   "\n  商品服务拒绝： 3\n"))
+                                   "\n  宝贝ID不正确： 3\n"))
       << result.err;
   const auto records = Records(ReadBytes(Failures()));
   ASSERT_EQ(records.size(), bad_ids.size() + 1);
   for (std::size_t k = 0; k < bad_ids.size(); ++k) {
     SCOPED_TRACE(k);
     EXPECT_EQ(records[k + 1][0], std::to_string(k + 2));
-    EXPECT_EQ(records[k + 1][3], "商品服务拒绝");
-    EXPECT_EQ(records[k + 1].back(), "商品服务拒绝：宝贝ID不是数字，未发送请求");
+    EXPECT_EQ(records[k + 1][3], "宝贝ID不正确");
+    EXPECT_EQ(records[k + 1].back(), "宝贝ID不正确：ID不全是数字，未发送请求");
   }
   std::vector<app::ItemListRow> left;
   for (const std::string& id : bad_ids) left.push_back(RowOf(id));
