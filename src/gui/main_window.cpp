@@ -154,7 +154,7 @@ void MainWindow::BuildLayout() {
   setCentralWidget(central);
   progress_status_ = new ProgressStatus(
       *statusBar(), {.run = [this] { return run_controller_.Progress(); },
-                     .scan = [this] { return ScanFiguresOf(scan_job_.Progress()); }});
+                     .scan = [this] { return ScanFiguresOf(ScanProgressNow()); }});
   geometry_.Restore();
 }
 
