@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/settings/listing_rules.h"
+
 namespace app {
 
 // The options live in three forms:
@@ -35,6 +37,7 @@ struct Settings {
   DescImageMode desc_image_mode = DescImageMode::kOff;
   ImageFailure desc_image_failure = ImageFailure::kNotSet;
   PackageFormat package_format = PackageFormat::kNotSet;
+  ListingRules listing_rules;  // [RULES], all off unless set
 
   bool operator==(const Settings&) const = default;
 };

@@ -47,6 +47,10 @@ Settings SettingsFile::Current() const {
   return ui_thread_.Call([this] { return settings_; });
 }
 
+void SettingsFile::SetListingRules(ListingRules rules) {
+  ui_thread_.Invoke([this, &rules] { pending_rules_ = std::move(rules); });
+}
+
 void SettingsFile::Load() {
   const bool download = file_.Read(kImageSection, "download", Yes()) == Yes();
   options_.SetBoxChecked(OptionCheckBox::kDownloadDescImages, download);
@@ -88,6 +92,9 @@ void SettingsFile::Load() {
   const bool format4 = file_.Read(kSaveSection, "type") == "4";
   options_.CheckRadio(format4 ? OptionRadioButton::kFormat4 : OptionRadioButton::kFormat5);
   settings_.package_format = format4 ? PackageFormat::k4X : PackageFormat::k5X;
+
+  settings_.listing_rules = ReadListingRules(file_);
+  pending_rules_ = settings_.listing_rules;
 }
 
 void SettingsFile::Save() {
@@ -142,16 +149,29 @@ void SettingsFile::Save() {
   if (!WriteKey(kSaveSection, "type", format4 ? "4" : "5")) return;
   settings_.package_format = format4 ? PackageFormat::k4X : PackageFormat::k5X;
 
+  // A file that never had rules keeps its bytes while they stay off.
+  if (ReadListingRules(file_) != pending_rules_) {
+    if (const auto failure = WriteListingRules(file_, pending_rules_)) {
+      ReportUnwritten(*failure);
+      return;
+    }
+  }
+  settings_.listing_rules = pending_rules_;
+
   prompts_.ShowMessage(messages::SettingsSaved(), messages::HintTitle());
 }
 
 bool SettingsFile::WriteKey(const char* section, const char* key, const std::string& value) {
   const auto failure = file_.Write(section, key, value);
   if (!failure) return true;
-  prompts_.ShowMessage(
-      messages::SettingsNotSaved(common::TextFromPath(file_.Path()), common::Utf8ToGbk(*failure)),
-      messages::HintTitle());
+  ReportUnwritten(*failure);
   return false;
+}
+
+void SettingsFile::ReportUnwritten(const std::string& failure) {
+  prompts_.ShowMessage(
+      messages::SettingsNotSaved(common::TextFromPath(file_.Path()), common::Utf8ToGbk(failure)),
+      messages::HintTitle());
 }
 
 }  // namespace app

@@ -36,18 +36,24 @@ class SettingsFile {
 
   Settings Current() const;
 
+  // The listing rules the next save writes; they have no option control of
+  // their own, so the window hands them over before it saves.
+  void SetListingRules(ListingRules rules);
+
  private:
   void Load();  // on the window thread
   void Save();
   // Writes one key; on failure tells the user and gives false.
   bool WriteKey(const char* section, const char* key, const std::string& value);
+  void ReportUnwritten(const std::string& failure);  // why a write failed, UTF-8
 
   common::UiThread& ui_thread_;
   OptionControls& options_;
   TextControl& replacement_link_box_;
   Prompts& prompts_;
   IniFile file_;
-  Settings settings_;  // window thread only
+  Settings settings_;           // window thread only
+  ListingRules pending_rules_;  // window thread only
 };
 
 }  // namespace app
