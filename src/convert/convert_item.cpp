@@ -17,9 +17,11 @@
 #include "convert/messages.h"
 #include "convert/package_row.h"
 #include "convert/package_rows.h"
+#include "convert/price_rule.h"
 #include "convert/run_gate.h"
 #include "convert/sales_attributes.h"
 #include "convert/text_cleanup.h"
+#include "convert/title_rule.h"
 #include "convert/worker_context.h"
 #include "parse/xml_document.h"
 
@@ -107,9 +109,17 @@ ItemResult ConvertItem(WorkerContext& context, int row_number,
   }
 
   log.AppendLogLine(messages::BasicInfoStarted(position));
+  const app::Settings settings = environment.settings();
+  const app::ListingRules& rules = settings.listing_rules;
   ItemRecord record = ReadItemFields(context.document, item_id, environment.options);
   record.title = CleanTitle(record.title);
+  // Before anything takes the title: the image names and the row see one title.
+  if (rules.title) record.title = ApplyTitleRule(*rules.title, record.title);
   ReadSalesAttributes(context.document, environment.options, record);
+  if (rules.price) {
+    record.price = ApplyPriceRule(*rules.price, record.price);
+    record.sku_props = ApplyPriceRuleToSkus(*rules.price, record.sku_props);
+  }
   record.subtitle = ReadSellingPoint(context.document);
   log.AppendLogLine(messages::BasicInfoRead(position));
   log.AppendLogLine(messages::DescriptionStarted(position));
@@ -130,14 +140,15 @@ ItemResult ConvertItem(WorkerContext& context, int row_number,
                      .write_failure = &image_write_failure,
                      .fetch_failure = &image_fetch_failure,
                      .written = &images};
-  const app::Settings settings = environment.settings();
   DescriptionTexts texts =
       DownloadDescriptionImages({std::move(record.description), std::move(record.wireless_desc)},
                                 settings, context.pattern, job);
   record.description = std::move(texts.description);
   record.wireless_desc = std::move(texts.wireless_desc);
-  record.picture = DownloadMainImages(context.document, job, settings.package_format);
-  record.picture += DownloadSalesAttributeImages(context.document, job, environment.options);
+  const ImageSize image_size = ImageSizeOf(settings.listing_rules);
+  record.picture = DownloadMainImages(context.document, job, settings.package_format, image_size);
+  record.picture +=
+      DownloadSalesAttributeImages(context.document, job, environment.options, image_size);
   if (environment.gate.StopRequested()) return Abandoned();
   if (!image_write_failure.empty()) {
     log.AppendLogLine(messages::ItemImageNotWritten(position, image_write_failure));
