@@ -9,6 +9,7 @@
 #include "common/encoding.h"
 #include "common/gbk_text.h"
 #include "convert/desc_image_fetch.h"
+#include "convert/full_size_image.h"
 #include "convert/image_address.h"
 #include "convert/image_file.h"
 #include "convert/image_job.h"
@@ -72,6 +73,17 @@ std::string DownloadDescImages(DescImageKind kind, std::string_view text,
   const std::string folder = JoinPathText(job.image_folder, DescImageFolder(job.title));
   std::error_code ignored;
   std::filesystem::create_directory(common::PathFromText(folder), ignored);
+  const ImageSize size = ImageSizeOf(settings.listing_rules);
+  // The name comes from the address fetched, so a full-size picture and the
+  // one as listed are two files.
+  const auto fetch = [&](std::string_view captured) {
+    return FetchFullSizeFirst(
+        captured, size, job.gate,
+        [&job](std::string_view address) {
+          return FetchDescImage(address, job.gate, job.fetchers);
+        },
+        [](const DescImageDownload& tried) { return tried.failed; });
+  };
 
   for (int k = 1; k <= count; ++k) {
     if (!job.gate.Pass()) break;
@@ -82,11 +94,11 @@ std::string DownloadDescImages(DescImageKind kind, std::string_view text,
       continue;
     }
     job.log.AppendLogLine(messages::DescImageDownloading(job.Position(), k, count));
-    DescImageDownload download = FetchDescImage(captured, job.gate, job.fetchers);
+    DescImageDownload download = fetch(captured);
     if (download.failed && settings.desc_image_failure == app::ImageFailure::kRetry &&
         job.gate.Pass()) {
       job.log.AppendLogLine(messages::DescImageRetrying(job.Position(), k, count));
-      download = FetchDescImage(captured, job.gate, job.fetchers);
+      download = fetch(captured);
       if (download.failed && !job.gate.StopRequested()) {
         result = ReplaceAddress(result, captured, "");
         if (kind == DescImageKind::kBackground) {

@@ -28,7 +28,10 @@ enum class DescImageKind {
 // returns the text with each downloaded image's address, as captured with its
 // scheme and in any case, replaced by its local file: a file URL, or the bare
 // path in the mobile description. An image has the name of its http form, so
-// one image in two forms is one file. settings.desc_image_mode kMarketOnly
+// one image in two forms is one file. With settings.listing_rules'
+// full_size_images each image is fetched at its full-size address first, and
+// named after it; the address as captured is fetched when that brings no
+// image, before a failure is handled. settings.desc_image_mode kMarketOnly
 // skips addresses without "taobao" in their host and path; a failed image
 // is kept, cut out, or tried once more and then cut out, as
 // settings.desc_image_failure says. Uses `pattern` for the search. Passes

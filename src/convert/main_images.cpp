@@ -4,6 +4,7 @@
 
 #include "app/operation_log.h"
 #include "common/digest.h"
+#include "convert/desc_image_fetch.h"
 #include "convert/image_address.h"
 #include "convert/image_file.h"
 #include "convert/image_job.h"
@@ -36,7 +37,7 @@ std::string ImageText(const parse::XmlDocument& answer, const ImageGroup& group,
 using PictureEntry = std::function<std::string(const std::string& digest, int k)>;
 
 std::string DownloadGroup(const parse::XmlDocument& answer, const ImageJob& job,
-                          const ImageGroup& group, const PictureEntry& entry,
+                          const ImageGroup& group, ImageSize size, const PictureEntry& entry,
                           StampSequence& stamps) {
   std::string picture;
   if (!job.gate.Pass()) return picture;
@@ -47,8 +48,12 @@ std::string DownloadGroup(const parse::XmlDocument& answer, const ImageJob& job,
     job.log.AppendLogLine(messages::ImageDownloading(k, count, group.name));
     const std::string digest = common::Md5Hex(stamps.Next() + job.title + job.num_id);
     picture += entry(digest, k);
-    const net::FetchResult fetched = job.fetchers.page(
-        ImageFetchAddress(ImageText(answer, group, k, "url")), job.gate.StopToken());
+    const net::FetchResult fetched = FetchFullSizeFirst(
+        ImageText(answer, group, k, "url"), size, job.gate,
+        [&job](std::string_view address) {
+          return job.fetchers.page(ImageFetchAddress(address), job.gate.StopToken());
+        },
+        [](const net::FetchResult& tried) { return !tried.Ok() || IsFailedImage(tried.body); });
     if (job.gate.StopRequested()) return picture;
     if (IsBrokenImage(fetched.failure)) {
       if (job.fetch_failure != nullptr && job.fetch_failure->empty()) {
@@ -66,10 +71,11 @@ std::string DownloadGroup(const parse::XmlDocument& answer, const ImageJob& job,
 }  // namespace
 
 std::string DownloadMainImages(const parse::XmlDocument& answer, const ImageJob& job,
-                               app::PackageFormat package_format, StampSequence& stamps) {
+                               app::PackageFormat package_format, ImageSize size,
+                               StampSequence& stamps) {
   const char* layout = package_format == app::PackageFormat::k4X ? ":0:" : ":1:";
   return DownloadGroup(
-      answer, job, kMainImages,
+      answer, job, kMainImages, size,
       [layout](const std::string& digest, int k) {
         return digest + layout + std::to_string(k - 1) + ":|;";
       },
@@ -77,9 +83,10 @@ std::string DownloadMainImages(const parse::XmlDocument& answer, const ImageJob&
 }
 
 std::string DownloadSalesAttributeImages(const parse::XmlDocument& answer, const ImageJob& job,
-                                         const LiveOptions& options, StampSequence& stamps) {
+                                         const LiveOptions& options, ImageSize size,
+                                         StampSequence& stamps) {
   return DownloadGroup(
-      answer, job, kSalesAttributeImages,
+      answer, job, kSalesAttributeImages, size,
       [&](const std::string& digest, int k) {
         const char* layout = options.IsFormat4Selected() ? ":1:0:" : ":2:0:";
         return digest + layout + ImageText(answer, kSalesAttributeImages, k, "properties") + "|;";

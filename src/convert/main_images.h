@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/settings/settings.h"
+#include "convert/full_size_image.h"
 #include "convert/stamp_sequence.h"
 
 namespace parse {
@@ -18,19 +19,21 @@ struct ImageJob;
 // FetchPage at its ImageFetchAddress and written, whatever came back but a body
 // over its limit or cut short (which goes to the job's fetch_failure), to the
 // image folder as a digest of (stamp, title, item ID) with ".tbi", whichever
-// form its address has. Returns their picture entries in the layout of
-// `package_format` (4 the 4.X layout, else the 5.X one). Logs the start, each
-// image and the end. Passes the job's gate before the start and before each
-// image; once stopped, returns the entries made so far.
+// form its address has. With ImageSize::kFullSize the full-size address is
+// fetched first, and the one as listed when that brings no image. Returns
+// their picture entries in the layout of `package_format` (4 the 4.X layout,
+// else the 5.X one). Logs the start, each image and the end. Passes the job's
+// gate before the start and before each image; once stopped, returns the
+// entries made so far.
 std::string DownloadMainImages(const parse::XmlDocument& answer, const ImageJob& job,
-                               app::PackageFormat package_format,
+                               app::PackageFormat package_format, ImageSize size,
                                StampSequence& stamps = ImageNameStamps());
 
 // The sales-attribute images ("prop_imgs") the same way. Each entry follows
 // "单选框1" (生成淘宝助理4.X数据) as it reads when the entry is made, and
 // carries the image's properties text.
 std::string DownloadSalesAttributeImages(const parse::XmlDocument& answer, const ImageJob& job,
-                                         const LiveOptions& options,
+                                         const LiveOptions& options, ImageSize size,
                                          StampSequence& stamps = ImageNameStamps());
 
 }  // namespace convert

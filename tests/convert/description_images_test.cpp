@@ -260,7 +260,10 @@ TEST_F(DescriptionImagesTest, FetchesNamesAndReferencesEachKind) {
     const std::string item_folder = image_folder + "/" + Utf8ToGbk(c.folder) + "/";
     const std::string path = item_folder + file_name;
     const std::string reference = c.kind == kMobileImg ? path : "file://" + path;
-    const app::Settings settings{.desc_image_mode = c.mode, .desc_image_failure = c.failure};
+    const app::Settings settings{.desc_image_mode = c.mode,
+                                 .desc_image_failure = c.failure,
+                                 .package_format = app::PackageFormat::kNotSet,
+                                 .listing_rules = {}};
     flaky_requests_ = 0;
     TakeRecorded();
     const std::string log_before = LogText();
@@ -467,7 +470,10 @@ TEST_F(DescriptionImagesTest, FetchesEachAddressFormAndNamesItAsItsHttpForm) {
         c.image ? common::ShortDigest(Captured(c.image)) + "." + c.type : "";
     const std::string reference =
         c.kind == kMobileImg ? item_folder + file_name : "file://" + item_folder + file_name;
-    const app::Settings settings{.desc_image_mode = c.mode, .desc_image_failure = c.failure};
+    const app::Settings settings{.desc_image_mode = c.mode,
+                                 .desc_image_failure = c.failure,
+                                 .package_format = app::PackageFormat::kNotSet,
+                                 .listing_rules = {}};
     const auto fill = [&](const char* text) {
       return common::ReplaceAll(common::ReplaceAll(text, "{H}", host), "{REF}", reference);
     };
@@ -502,9 +508,13 @@ TEST_F(DescriptionImagesTest, RunsTheThreeKindsInOrderOnlyWhenAsked) {
     parse::RegexObject pattern;
     TakeRecorded();
 
-    const DescriptionTexts rewritten = DownloadDescriptionImages(
-        texts, {.desc_image_mode = mode, .desc_image_failure = app::ImageFailure::kRetry}, pattern,
-        job);
+    const DescriptionTexts rewritten =
+        DownloadDescriptionImages(texts,
+                                  {.desc_image_mode = mode,
+                                   .desc_image_failure = app::ImageFailure::kRetry,
+                                   .package_format = app::PackageFormat::kNotSet,
+                                   .listing_rules = {}},
+                                  pattern, job);
 
     std::vector<std::string> targets;
     for (const auto& request : TakeRecorded()) targets.push_back(request.target);
@@ -551,7 +561,9 @@ TEST_F(DescriptionImagesTest, StopEndsTheDownloadsAndWritesNothing) {
   const std::string text = R"(<IMG src=""http://)" + Captured(kHeldImagePath) +
                            R"(""><IMG src=""http://)" + Captured(market::kJpegImagePath) + R"("">)";
   const app::Settings settings{.desc_image_mode = app::DescImageMode::kAll,
-                               .desc_image_failure = app::ImageFailure::kRetry};
+                               .desc_image_failure = app::ImageFailure::kRetry,
+                               .package_format = app::PackageFormat::kNotSet,
+                               .listing_rules = {}};
   {
     SCOPED_TRACE("stopped before the first image");
     RunGate stopped;

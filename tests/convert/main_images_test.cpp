@@ -87,8 +87,9 @@ TEST_F(MainImagesTest, NamesWritesAndListsImagesInBothLayouts) {
     const std::string log_before = LogText();
     StampSequence stamps;
 
-    std::string picture = DownloadMainImages(answer, job, c.package_format, stamps);
-    picture += DownloadSalesAttributeImages(answer, job, options_, stamps);
+    std::string picture =
+        DownloadMainImages(answer, job, c.package_format, ImageSize::kAsListed, stamps);
+    picture += DownloadSalesAttributeImages(answer, job, options_, ImageSize::kAsListed, stamps);
 
     std::string expected;
     for (int k = 1; k <= 3; ++k) {
@@ -140,8 +141,9 @@ TEST_F(MainImagesTest, FetchesEachAddressFormAndNamesItAsItsHttpForm) {
   StampSequence stamps;
   TakeFetched();
 
-  std::string picture = DownloadMainImages(answer, job, app::PackageFormat::k5X, stamps);
-  picture += DownloadSalesAttributeImages(answer, job, options_, stamps);
+  std::string picture =
+      DownloadMainImages(answer, job, app::PackageFormat::k5X, ImageSize::kAsListed, stamps);
+  picture += DownloadSalesAttributeImages(answer, job, options_, ImageSize::kAsListed, stamps);
 
   const std::size_t count = std::size(forms);
   std::string expected;
@@ -180,7 +182,8 @@ TEST_F(MainImagesTest, WritesWhateverCameBackAndListsItAll) {
   const ImageJob job = Job(NewImageFolder("failures"), kTitle);
   StampSequence stamps;
 
-  const std::string picture = DownloadMainImages(answer, job, app::PackageFormat::k5X, stamps);
+  const std::string picture =
+      DownloadMainImages(answer, job, app::PackageFormat::k5X, ImageSize::kAsListed, stamps);
 
   std::string expected;
   for (int k = 1; k <= 5; ++k) {
@@ -219,7 +222,8 @@ TEST_F(MainImagesTest, AnImageOverItsLimitOrCutShortIsNotWrittenAndSaysWhy) {
     const ImageJob job = LimitedJob(NewImageFolder(c.name), kTitle, c.limits, &fetch_failure);
     StampSequence stamps;
 
-    const std::string picture = DownloadMainImages(answer, job, app::PackageFormat::k5X, stamps);
+    const std::string picture =
+        DownloadMainImages(answer, job, app::PackageFormat::k5X, ImageSize::kAsListed, stamps);
 
     EXPECT_EQ(fetch_failure, "宝贝主图数据 1/2："_gbk + c.why);
     EXPECT_EQ(picture, NameDigest(0, job) + ":1:0:|;" + NameDigest(1, job) + ":1:1:|;");
@@ -234,8 +238,10 @@ TEST_F(MainImagesTest, TakesNamesFromTheProcessWideSequenceByDefault) {
   const ImageJob job = Job(NewImageFolder("default"), kTitle);
 
   // Two items' worth of images with one title and ID, all in one millisecond.
-  const std::string first = DownloadMainImages(answer, job, app::PackageFormat::k5X);
-  const std::string second = DownloadMainImages(answer, job, app::PackageFormat::k5X);
+  const std::string first =
+      DownloadMainImages(answer, job, app::PackageFormat::k5X, ImageSize::kAsListed);
+  const std::string second =
+      DownloadMainImages(answer, job, app::PackageFormat::k5X, ImageSize::kAsListed);
 
   EXPECT_NE(first, second);
   EXPECT_EQ(FileNames(common::PathFromText(job.image_folder)).size(), 4u);
@@ -252,8 +258,11 @@ TEST_F(MainImagesTest, StopEndsTheDownloadsAndWritesNothing) {
     stopped.Stop();
     const ImageJob job = Job(NewImageFolder("before"), kTitle, stopped);
     const std::string log_before = LogText();
-    EXPECT_EQ(DownloadMainImages(answer, job, app::PackageFormat::k5X, stamps_), "");
-    EXPECT_EQ(DownloadSalesAttributeImages(answer, job, options_, stamps_), "");
+    EXPECT_EQ(
+        DownloadMainImages(answer, job, app::PackageFormat::k5X, ImageSize::kAsListed, stamps_),
+        "");
+    EXPECT_EQ(DownloadSalesAttributeImages(answer, job, options_, ImageSize::kAsListed, stamps_),
+              "");
     EXPECT_TRUE(TakeRecorded().empty());
     EXPECT_TRUE(FileNames(common::PathFromText(job.image_folder)).empty());
     EXPECT_EQ(LogText(), log_before);
@@ -262,7 +271,9 @@ TEST_F(MainImagesTest, StopEndsTheDownloadsAndWritesNothing) {
     SCOPED_TRACE("stopped while an image is on its way");
     RunGate gate;
     const ImageJob job = Job(NewImageFolder("during"), kTitle, gate);
-    std::jthread worker([&] { DownloadMainImages(answer, job, app::PackageFormat::k5X, stamps_); });
+    std::jthread worker([&] {
+      DownloadMainImages(answer, job, app::PackageFormat::k5X, ImageSize::kAsListed, stamps_);
+    });
     WaitForHeldRequest();
     gate.Stop();
     worker.join();
