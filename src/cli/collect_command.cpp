@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -10,6 +11,7 @@
 #include <stop_token>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <CLI/CLI.hpp>
@@ -24,6 +26,7 @@
 #include "app/ports/log_control.h"
 #include "app/settings/endpoints.h"
 #include "app/settings/ini_file.h"
+#include "app/settings/listing_rules.h"
 #include "app/whole_file.h"
 #include "cli/echoing_log.h"
 #include "cli/exit_code.h"
@@ -33,6 +36,7 @@
 #include "cli/stop_on_interrupt.h"
 #include "collect/collect.h"
 #include "collect/collect_context.h"
+#include "collect/collect_rules.h"
 #include "collect/scan_job.h"
 #include "collect/scanner.h"
 #include "common/encoding.h"
@@ -47,6 +51,10 @@ struct CollectArguments {
   std::vector<std::string> addresses;
   double verification_wait_seconds = 2;
   int max_pages = collect::kDefaultMaxPages;
+  bool no_rules = false;
+  bool dedupe = false;
+  std::string min_price;  // empty: as options.ini says
+  std::string max_price;
 };
 
 // The first wait before a verification page is asked for again, then twice
@@ -63,6 +71,38 @@ collect::Scanner::Waits RetryWaits(double first_seconds) {
 
 constexpr std::chrono::seconds kListWait{3};
 
+// A price bound: an amount of at most six decimals, not below zero.
+CLI::Validator PriceBound() {
+  return CLI::Validator(
+      [](const std::string& text) -> std::string {
+        const auto micros = app::ParseAmount(text);
+        if (micros && *micros >= 0) return {};
+        return "not a price: " + text;
+      },
+      "PRICE");
+}
+
+// options.ini's [RULES] for collection, with this run's flags over them.
+collect::CollectRules RulesOf(const CollectArguments& arguments, const app::IniFile& settings) {
+  collect::CollectRules rules;
+  if (!arguments.no_rules) rules = collect::CollectRulesOf(app::ReadListingRules(settings));
+  if (arguments.dedupe) rules.dedupe = true;
+  // The values passed PriceBound, so they read.
+  if (!arguments.min_price.empty()) rules.min_price_micros = app::ParseAmount(arguments.min_price);
+  if (!arguments.max_price.empty()) rules.max_price_micros = app::ParseAmount(arguments.max_price);
+  return rules;
+}
+
+// The IDs of the list file's rows, which this run appends to.
+std::vector<std::string> ListedIds(std::string_view list_text) {
+  std::vector<std::string> ids;
+  app::ListFileParser parser(
+      [&ids](app::ItemListRow&& row) { ids.push_back(std::move(row[app::kIdColumn])); });
+  parser.Feed(list_text);
+  parser.Finish();
+  return ids;
+}
+
 int Fail(const std::string& utf8_reason) {
   std::fprintf(stderr, "itempack-cli: collect: %s\n", utf8_reason.c_str());
   return static_cast<int>(ExitCode::kFailure);
@@ -71,7 +111,14 @@ int Fail(const std::string& utf8_reason) {
 int RunCollect(const CollectArguments& arguments, const GlobalOptions& global) {
   const auto files = OpenHome(global);
   if (!files) return static_cast<int>(ExitCode::kFailure);
-  const auto endpoints = app::ReadEndpoints(app::IniFile(files->settings_file));
+  const app::IniFile settings(files->settings_file);
+  const auto endpoints = app::ReadEndpoints(settings);
+  collect::CollectRules rules = RulesOf(arguments, settings);
+  if (rules.min_price_micros && rules.max_price_micros &&
+      *rules.min_price_micros > *rules.max_price_micros) {
+    return Fail("the lowest price " + app::FormatAmount(*rules.min_price_micros) +
+                " is above the highest " + app::FormatAmount(*rules.max_price_micros));
+  }
 
   // Another run rewriting the list meanwhile would drop these rows or lose its
   // own, so the list stays locked from before the scan until the rows are in;
@@ -79,6 +126,12 @@ int RunCollect(const CollectArguments& arguments, const GlobalOptions& global) {
   auto lock =
       app::ListFileLock::LockWithin(arguments.list_file, kListWait, app::MissingListFile::kCreate);
   if (!lock.Held()) return Fail(lock.Reason());
+  // The list file is locked until the rows are in, so what it lists now stays.
+  if (collect::RowFilter::NeedsListedIds(rules)) {
+    const auto text = app::ReadWholeFile(arguments.list_file);
+    if (!text) return Fail("cannot read the list file " + arguments.list_file.string());
+    rules.listed_elsewhere = ListedIds(*text);
+  }
 
   // Before any thread starts, so that only the watcher below receives them.
   BlockSignals({SIGINT, SIGTERM});
@@ -90,9 +143,14 @@ int RunCollect(const CollectArguments& arguments, const GlobalOptions& global) {
   app::AddressBox address_box(ui_thread, window.address_box);
   collect::ScanJob job;
   collect::Scanner scanner(RetryWaits(arguments.verification_wait_seconds));
-  const collect::CollectContext context{
-      ui_thread, address_box, item_list, log, {endpoints.item_host, endpoints.mall_host},
-      job,       scanner};
+  const collect::CollectContext context{.ui_thread = ui_thread,
+                                        .address_box = address_box,
+                                        .item_list = item_list,
+                                        .log = log,
+                                        .hosts = {endpoints.item_host, endpoints.mall_host},
+                                        .job = job,
+                                        .scanner = scanner,
+                                        .rules = std::move(rules)};
 
   // Ctrl-C or SIGTERM ends the scan but not the run: the rows in so far still
   // go to the list. Later signals are taken too, so that none ends the
@@ -120,11 +178,15 @@ int RunCollect(const CollectArguments& arguments, const GlobalOptions& global) {
     if (interrupted) break;
     const int rows_before = item_list.RowCount();
     const int failed_before = job.FailedPages();
+    const int skipped_before = job.SkippedRows();
     address_box.SetText(common::Utf8ToGbk(address));
     collect::Collect(context, stop.get_token(), arguments.max_pages);
     scanner.WaitUntilIdle();
     if (interrupted) break;
-    if (item_list.RowCount() == rows_before) fruitless.push_back(address);
+    // Items the rules left out were found all the same.
+    if (item_list.RowCount() == rows_before && job.SkippedRows() == skipped_before) {
+      fruitless.push_back(address);
+    }
     if (const int failed = job.FailedPages() - failed_before; failed > 0) {
       unread += (unread.empty() ? "" : ", ") + std::to_string(failed) +
                 (failed == 1 ? " page from " : " pages from ") + address;
@@ -181,6 +243,18 @@ Command AddCollectCommand(CLI::App& app, const GlobalOptions& global) {
                    "logged and cut")
       ->capture_default_str()
       ->check(CLI::PositiveNumber);
+  collect->add_flag("--no-rules", arguments->no_rules,
+                    "ignore the [RULES] of options.ini for this run; the flags below still apply");
+  collect->add_flag("--dedupe", arguments->dedupe,
+                    "leave out items whose ID is already in the list file or earlier in this run");
+  collect
+      ->add_option("--min-price", arguments->min_price,
+                   "leave out items priced below this (a price that is not a number is kept)")
+      ->check(PriceBound());
+  collect
+      ->add_option("--max-price", arguments->max_price,
+                   "leave out items priced above this (a price that is not a number is kept)")
+      ->check(PriceBound());
   collect->footer(
       "Exit codes: 0 done, 1 usage, input or network error, 130 interrupted by Ctrl-C or "
       "SIGTERM (the rows collected so far are appended to the list).");

@@ -5,6 +5,7 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/address_box.h"
 #include "app/list/item_list.h"
@@ -21,6 +22,7 @@
 #include "collect/typed_address.h"
 #include "common/encoding.h"
 #include "common/gbk_text.h"
+#include "common/ui_thread.h"
 #include "common/worker_count.h"
 #include "net/address.h"
 #include "net/fetch_page.h"
@@ -68,6 +70,20 @@ std::optional<std::string> FetchLogged(const CollectContext& context, const std:
   return PageText(std::move(result.body));
 }
 
+// The rules' filter over the list as it is; on the window thread when the
+// rules look at the list, in one step with what the filter decides.
+RowFilter FilterOf(const CollectContext& context) {
+  std::vector<std::string> listed;
+  if (RowFilter::NeedsListedIds(context.rules)) {
+    const int rows = context.item_list.RowCount();
+    listed.reserve(static_cast<std::size_t>(rows));
+    for (int row = 0; row < rows; ++row) {
+      listed.push_back(context.item_list.CellText(row, app::kIdColumn));
+    }
+  }
+  return RowFilter(context.rules, listed);
+}
+
 void EnterSingleItem(const CollectContext& context, const TypedAddress& address,
                      const std::stop_token& stop) {
   const std::optional<std::string> fetched = FetchLogged(context, address.text, stop);
@@ -83,7 +99,22 @@ void EnterSingleItem(const CollectContext& context, const TypedAddress& address,
     context.log.AppendLogLine(messages::NotAnItem());
     return;
   }
-  context.item_list.AppendRow({title, "", context.address_box.Text(), identifier});
+  const app::ItemListRow row = {title, "", context.address_box.Text(), identifier};
+  // The rules weigh the page's price; the row keeps its empty one.
+  app::ItemListRow weighed = row;
+  weighed[app::kPriceColumn] = ItemPriceOf(page);
+  Admission admission = Admission::kAdded;
+  // The look-up and the append in one window step, so no scan row lands between them.
+  context.ui_thread.Invoke([&] {
+    admission = FilterOf(context).Admit(weighed);
+    if (admission != Admission::kAdded) return;
+    context.item_list.AppendRow(row);
+    context.job.NoteListed(identifier);
+  });
+  if (admission == Admission::kAdded) return;
+  context.job.CountSkipped();
+  context.log.AppendLogLine(admission == Admission::kDuplicate ? messages::ItemAlreadyListed()
+                                                               : messages::ItemPriceOutOfRange());
 }
 
 std::int32_t PageTotalOf(std::int64_t pages, std::int32_t max_pages) {
@@ -113,7 +144,13 @@ void Summarise(const CollectContext& context, std::string_view page, ScanTarget 
   context.log.AppendLogLine(messages::PageRange(total));
   if (pages > max_pages) context.log.AppendLogLine(messages::PagesCapped(total, max_pages));
   target.page_total = PageTotalOf(pages, max_pages);
-  context.job.Replace(std::move(target));
+  if (RowFilter::NeedsListedIds(context.rules)) {
+    // The list is read and the job replaced in one window step: a row appended
+    // before is in the new filter, one appended after went through it.
+    context.ui_thread.Invoke([&] { context.job.Replace(std::move(target), FilterOf(context)); });
+  } else {
+    context.job.Replace(std::move(target), FilterOf(context));
+  }
   for (int number = 1; number <= common::kWorkerCount; ++number) {
     context.scanner.Start(
         [context, number](const std::stop_token& stop) { ScanThread(number, context, stop); });

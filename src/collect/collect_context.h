@@ -1,5 +1,6 @@
 #pragma once
 
+#include "collect/collect_rules.h"
 #include "collect/market_hosts.h"
 
 namespace common {
@@ -18,8 +19,8 @@ class ScanJob;
 class Scanner;
 
 // What collection works with: the main window's parts, the hosts, the shared
-// scan job and the owner of the scanning threads. Everything referred to must
-// outlive the scanner's threads (destroy the scanner first).
+// scan job, the owner of the scanning threads and the rules of this collect. Everything referred to
+// must outlive the scanner's threads (destroy the scanner first).
 struct CollectContext {
   common::UiThread& ui_thread;
   app::AddressBox& address_box;
@@ -28,6 +29,7 @@ struct CollectContext {
   MarketHosts hosts;
   ScanJob& job;
   Scanner& scanner;
+  CollectRules rules;
 };
 
 }  // namespace collect

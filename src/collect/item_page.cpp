@@ -29,4 +29,9 @@ std::string ItemTitleOf(std::string_view page_text) {
   return title;
 }
 
+std::string ItemPriceOf(std::string_view page_text) {
+  const std::string block = common::TextBetween(page_text, "class=\"tb-price\"", "</div>");
+  return std::string(common::Trim(common::TextAfterLast(block, ">")));
+}
+
 }  // namespace collect

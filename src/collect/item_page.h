@@ -13,4 +13,8 @@ std::string ItemIdentifierOf(std::string_view page_text);
 // gives exactly nothing. Kept untrimmed.
 std::string ItemTitleOf(std::string_view page_text);
 
+// The price the item page shows: the text after the last tag of its
+// "tb-price" block, trimmed ("99.00"); empty when the page has no such block.
+std::string ItemPriceOf(std::string_view page_text);
+
 }  // namespace collect

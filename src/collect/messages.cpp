@@ -20,6 +20,10 @@ const std::string& NoListItems() { return "  该分类未识别到宝贝！\r\n"
 
 const std::string& ItemPageNeedsVerification() { return "  宝贝页面需要验证，未添加！\r\n"_gbk; }
 
+const std::string& ItemAlreadyListed() { return "  宝贝已在列表中，未添加！\r\n"_gbk; }
+
+const std::string& ItemPriceOutOfRange() { return "  宝贝价格不在范围内，未添加！\r\n"_gbk; }
+
 const std::string& ListNeedsVerification() { return "  宝贝列表需要验证，请稍后再试！\r\n"_gbk; }
 
 namespace {
@@ -92,6 +96,14 @@ std::string PageNotRead(int page) {
 
 std::string PagesNotRead(int pages) {
   return "  共有 "_gbk + std::to_string(pages) + " 页没有读取成功\r\n"_gbk;
+}
+
+std::string DuplicatesSkipped(int rows) {
+  return "  跳过重复宝贝 "_gbk + std::to_string(rows) + " 个\r\n"_gbk;
+}
+
+std::string OutOfRangeSkipped(int rows) {
+  return "  跳过价格不在范围内的宝贝 "_gbk + std::to_string(rows) + " 个\r\n"_gbk;
 }
 
 }  // namespace collect::messages

@@ -22,6 +22,10 @@ const std::string& EmptyListPage();
 const std::string& NoListItems();
 // "  宝贝页面需要验证，未添加！": the item page is a verification page.
 const std::string& ItemPageNeedsVerification();
+// "  宝贝已在列表中，未添加！": the typed item's ID is listed and the rules drop duplicates.
+const std::string& ItemAlreadyListed();
+// "  宝贝价格不在范围内，未添加！": the item page's price is outside the rules' bounds.
+const std::string& ItemPriceOutOfRange();
 // "  宝贝列表需要验证，请稍后再试！": the shop's or category's first page is a
 // verification page.
 const std::string& ListNeedsVerification();
@@ -53,5 +57,11 @@ std::string PageNeedsVerification(int page);
 std::string PageNotRead(int page);
 // "  共有 N 页没有读取成功": after the scan's completion line, when pages failed.
 std::string PagesNotRead(int pages);
+
+// "  跳过重复宝贝 N 个": after the scan's last lines, when the rules left out
+// N rows as already listed.
+std::string DuplicatesSkipped(int rows);
+// "  跳过价格不在范围内的宝贝 N 个": likewise for rows whose price is outside the bounds.
+std::string OutOfRangeSkipped(int rows);
 
 }  // namespace collect::messages

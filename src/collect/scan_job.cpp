@@ -4,7 +4,7 @@
 
 namespace collect {
 
-void ScanJob::Replace(ScanTarget target) {
+void ScanJob::Replace(ScanTarget target, RowFilter filter) {
   std::lock_guard lock(mutex_);
   target_ = std::move(target);
   next_page_ = 0;
@@ -12,6 +12,9 @@ void ScanJob::Replace(ScanTarget target) {
   pages_done_ = 0;
   pages_failed_ = 0;
   rows_ = 0;
+  filter_ = std::move(filter);
+  duplicates_ = 0;
+  out_of_range_ = 0;
 }
 
 std::optional<PageClaim> ScanJob::Claim() {
@@ -26,13 +29,48 @@ bool ScanJob::AllPagesClaimed() const {
   return next_page_ == target_.page_total;
 }
 
-std::optional<int> ScanJob::Finish(const PageClaim& claim, bool failed) {
+std::optional<ScanEnd> ScanJob::Finish(const PageClaim& claim, bool failed) {
   std::lock_guard lock(mutex_);
   if (failed) ++failed_pages_;
   if (claim.scan != scan_) return std::nullopt;
   if (failed) ++pages_failed_;
   if (++pages_done_ != target_.page_total) return std::nullopt;
-  return pages_failed_;
+  return ScanEnd{
+      .failed_pages = pages_failed_, .duplicates = duplicates_, .out_of_range = out_of_range_};
+}
+
+std::vector<app::ItemListRow> ScanJob::Admit(const PageClaim& claim,
+                                             std::vector<app::ItemListRow> rows) {
+  std::lock_guard lock(mutex_);
+  std::size_t kept = 0;
+  for (auto& row : rows) {
+    const Admission admission = filter_.Admit(row);
+    if (admission == Admission::kAdded) {
+      if (&rows[kept] != &row) rows[kept] = std::move(row);
+      ++kept;
+      continue;
+    }
+    ++skipped_rows_;
+    if (claim.scan != scan_) continue;
+    ++(admission == Admission::kDuplicate ? duplicates_ : out_of_range_);
+  }
+  rows.resize(kept);
+  return rows;
+}
+
+void ScanJob::NoteListed(const std::string& id) {
+  std::lock_guard lock(mutex_);
+  filter_.NoteListed(id);
+}
+
+void ScanJob::CountSkipped() {
+  std::lock_guard lock(mutex_);
+  ++skipped_rows_;
+}
+
+int ScanJob::SkippedRows() const {
+  std::lock_guard lock(mutex_);
+  return skipped_rows_;
 }
 
 void ScanJob::CountRows(const PageClaim& claim, int rows) {

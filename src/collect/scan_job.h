@@ -4,6 +4,10 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
+
+#include "app/list/item_list_row.h"
+#include "collect/collect_rules.h"
 
 namespace collect {
 
@@ -42,13 +46,21 @@ struct ScanProgress {
   bool operator==(const ScanProgress&) const = default;
 };
 
+// How a scan ended, told when its last page is done.
+struct ScanEnd {
+  int failed_pages = 0;  // not read
+  int duplicates = 0;    // rows the rules left out as already listed
+  int out_of_range = 0;  // rows the rules left out for their price
+};
+
 // The scan state shared by every scanning thread; one for the program. Each
 // operation is one step under its lock. A replacement restarts the page count,
 // and every thread, of this scan or an earlier one, claims its next page from
 // the new job: the threads are interchangeable, only the job says what to read.
 class ScanJob {
  public:
-  void Replace(ScanTarget target);
+  // The filter decides which rows of the new scan's pages are added.
+  void Replace(ScanTarget target, RowFilter filter = {});
 
   // The next page (nextPage + 1), or nothing when every page is claimed.
   std::optional<PageClaim> Claim();
@@ -57,9 +69,21 @@ class ScanJob {
   bool AllPagesClaimed() const;
 
   // Marks a claimed page as done; `failed` when it could not be read. When it
-  // was the last page of the current job to be done, gives how many of the
-  // job's pages failed; nothing otherwise, nor for a page of a replaced job.
-  std::optional<int> Finish(const PageClaim& claim, bool failed);
+  // was the last page of the current job to be done, tells how the job ended;
+  // nothing otherwise, nor for a page of a replaced job.
+  std::optional<ScanEnd> Finish(const PageClaim& claim, bool failed);
+
+  // The rows of a claimed page that the current filter admits, in order. A
+  // replaced job's page goes through the current filter too, which knows the
+  // rows listed since; its rows left out count for no scan's end.
+  std::vector<app::ItemListRow> Admit(const PageClaim& claim, std::vector<app::ItemListRow> rows);
+  // A typed item's ID, added to the list: a scan going on leaves it out now.
+  void NoteListed(const std::string& id);
+  // A typed item the rules left out.
+  void CountSkipped();
+  // Rows the rules left out, over every job and typed item so far: a caller
+  // that waits for a collect compares it before and after.
+  int SkippedRows() const;
 
   // Counts the rows a claimed page appended; those of a replaced job's page
   // are not the current scan's.
@@ -80,7 +104,11 @@ class ScanJob {
   std::int32_t pages_done_ = 0;
   int pages_failed_ = 0;
   int rows_ = 0;
+  RowFilter filter_;
+  int duplicates_ = 0;
+  int out_of_range_ = 0;
   int failed_pages_ = 0;  // every job's
+  int skipped_rows_ = 0;  // every job's
 };
 
 }  // namespace collect

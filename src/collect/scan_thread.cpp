@@ -5,6 +5,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/address_box.h"
@@ -71,9 +72,12 @@ void ScanThread(int number, const CollectContext& context, const std::stop_token
     if (page_text) {
       context.log.AppendLogLine(
           messages::ReadingPage(number, claim->page, claim->target.page_total));
-      const auto rows = RowsOf(ItemsOfRegion(ScanRegion(*page_text)), claim->target, context.hosts);
-      // One window step for the whole page keeps its rows together and in order.
+      auto rows = RowsOf(ItemsOfRegion(ScanRegion(*page_text)), claim->target, context.hosts);
+      // One window step for the whole page keeps its rows together and in
+      // order, and a row the rules admit is in the list before another page
+      // is weighed against it.
       context.ui_thread.Invoke([&] {
+        rows = context.job.Admit(*claim, std::move(rows));
         for (const auto& row : rows) context.item_list.AppendRow(row);
       });
       context.job.CountRows(*claim, static_cast<int>(rows.size()));
@@ -84,9 +88,15 @@ void ScanThread(int number, const CollectContext& context, const std::stop_token
     if (context.job.AllPagesClaimed()) {
       context.log.AppendLogLine(messages::ScanDone(context.item_list.RowCount()));
     }
-    // Every other page's lines are in by now, so this line is the scan's last.
-    const std::optional<int> failed = context.job.Finish(*claim, !page_text);
-    if (failed && *failed > 0) context.log.AppendLogLine(messages::PagesNotRead(*failed));
+    // Every other page's lines are in by now, so these lines are the scan's last.
+    const std::optional<ScanEnd> end = context.job.Finish(*claim, !page_text);
+    if (!end) continue;
+    if (end->failed_pages > 0) context.log.AppendLogLine(messages::PagesNotRead(end->failed_pages));
+    if (end->duplicates > 0)
+      context.log.AppendLogLine(messages::DuplicatesSkipped(end->duplicates));
+    if (end->out_of_range > 0) {
+      context.log.AppendLogLine(messages::OutOfRangeSkipped(end->out_of_range));
+    }
   }
 }
 

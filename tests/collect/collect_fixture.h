@@ -117,7 +117,7 @@ class CollectTest : public testing::Test {
   // Verification pages are asked for again as often as in the product, without the waits.
   Scanner scanner_{Scanner::Waits(Scanner::DefaultRetryWaits().size())};
   CollectContext context_{ui_thread_, address_box_, item_list_, log_, {kItemHost, kMallHost},
-                          job_,       scanner_};
+                          job_,       scanner_,     {}};
 };
 
 // Each page's rows in one block and in page order, and every row of the shop

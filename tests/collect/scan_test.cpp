@@ -298,7 +298,7 @@ TEST_F(CollectTest, DestroyingTheScannerAbortsFetchesInFlight) {
   {
     Scanner scanner;
     const CollectContext context{ui_thread_, address_box_, item_list_, log_, {kItemHost, kMallHost},
-                                 job_,       scanner};
+                                 job_,       scanner,      {}};
     address_box_.ChangeMode(CollectionMode::kShop);
     address_box_.SetText(shop.Address());
     Collect(context);

@@ -151,7 +151,7 @@ TEST_F(CollectTest, AStopEndsTheWaitBeforeARetry) {
   {
     Scanner scanner(Scanner::Waits(3, std::chrono::hours(1)));
     const CollectContext context{ui_thread_, address_box_, item_list_, log, {kItemHost, kMallHost},
-                                 job_,       scanner};
+                                 job_,       scanner,      {}};
     address_box_.ChangeMode(CollectionMode::kShop);
     address_box_.SetText(shop.Address());
     Collect(context);
