@@ -23,6 +23,7 @@
 #include "app/settings/output_path.h"
 #include "app/settings/settings_file.h"
 #include "app/whole_file.h"
+#include "cli/duplicate_ids.h"
 #include "cli/echoing_log.h"
 #include "cli/exit_code.h"
 #include "cli/global_options.h"
@@ -215,6 +216,7 @@ std::optional<GenerateInputs> ReadInputs(const GenerateArguments& arguments) {
   inputs.list_bytes = std::move(*bytes);
   inputs.lines = app::ListFileLines(inputs.list_bytes);
   inputs.row_lines = app::RowLineIndexes(inputs.lines);
+  WarnOfRepeatedItemIds(list_file, inputs.lines);
   // A run that goes on may have left nothing to convert.
   if (inputs.row_lines.empty() && !arguments.resume) {
     Fail("the list file " + list_file.string() + " holds no items");
