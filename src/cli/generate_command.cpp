@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 #include <CLI/CLI.hpp>
 
@@ -20,6 +21,7 @@
 #include "app/settings/credential_list.h"
 #include "app/settings/endpoints.h"
 #include "app/settings/ini_file.h"
+#include "app/settings/listing_rules.h"
 #include "app/settings/output_path.h"
 #include "app/settings/settings_file.h"
 #include "app/whole_file.h"
@@ -57,6 +59,16 @@ struct GenerateArguments {
   bool remove_sale_props = false;
   bool verbose = false;
   bool resume = false;
+  // The listing rules' flags, as given (UTF-8); empty: not given.
+  std::string price_factor;
+  std::string price_add;
+  std::string price_round;
+  std::string price_floor;
+  std::vector<std::string> title_replace;
+  std::optional<std::string> title_prefix;
+  std::optional<std::string> title_suffix;
+  bool full_size_images = false;
+  bool no_rules = false;
 };
 
 int Fail(const std::string& utf8_reason) {
@@ -84,6 +96,59 @@ void ApplyOptionFlags(const GenerateArguments& arguments, const app::SettingsCon
   }
 }
 
+// The price rule's flags over options.ini's rule; a flag left out keeps the
+// rule's value, or the neutral one when options.ini has no price rule.
+void ApplyPriceFlags(const GenerateArguments& arguments, std::optional<app::PriceRule>& price) {
+  if (arguments.price_factor.empty() && arguments.price_add.empty() &&
+      arguments.price_round.empty() && arguments.price_floor.empty()) {
+    return;
+  }
+  app::PriceRule rule = price.value_or(app::PriceRule{});
+  // The validators let only values through that read.
+  if (!arguments.price_factor.empty())
+    rule.factor_micros = *app::ParseAmount(arguments.price_factor);
+  if (!arguments.price_add.empty()) rule.add_micros = *app::ParseAmount(arguments.price_add);
+  if (!arguments.price_round.empty()) rule.rounding = *app::ParseRounding(arguments.price_round);
+  if (!arguments.price_floor.empty()) rule.floor_micros = *app::ParseAmount(arguments.price_floor);
+  price = rule;
+}
+
+// The title rule's flags over options.ini's rule: --title-replace pairs take
+// the place of its pairs, the prefix and the suffix each of its own.
+void ApplyTitleFlags(const GenerateArguments& arguments, std::optional<app::TitleRule>& title) {
+  if (arguments.title_replace.empty() && !arguments.title_prefix && !arguments.title_suffix) {
+    return;
+  }
+  app::TitleRule rule = title.value_or(app::TitleRule{});
+  if (!arguments.title_replace.empty()) {
+    rule.replacements.clear();
+    for (const std::string& pair : arguments.title_replace) {
+      rule.replacements.push_back(*app::ParseReplacement(common::Utf8ToGbk(pair)));
+    }
+  }
+  if (arguments.title_prefix) rule.prefix = common::Utf8ToGbk(*arguments.title_prefix);
+  if (arguments.title_suffix) rule.suffix = common::Utf8ToGbk(*arguments.title_suffix);
+  title = std::move(rule);
+}
+
+app::ListingRules WithRuleFlags(const GenerateArguments& arguments, app::ListingRules rules) {
+  if (arguments.no_rules) return {};
+  ApplyPriceFlags(arguments, rules.price);
+  ApplyTitleFlags(arguments, rules.title);
+  if (arguments.full_size_images) rules.full_size_images = true;
+  return rules;
+}
+
+// The rules a run of generate applies; collection's rules are left out.
+app::ListingRules GenerateRules(const app::ListingRules& rules) {
+  return {.price = rules.price,
+          .title = rules.title,
+          .full_size_images = rules.full_size_images,
+          .dedupe = false,
+          .min_price_micros = std::nullopt,
+          .max_price_micros = std::nullopt};
+}
+
 app::Settings WithSettingFlags(const GenerateArguments& arguments, app::Settings settings) {
   static const std::map<std::string, app::DescImageMode, std::less<>> kDescImageModes = {
       {"off", app::DescImageMode::kOff},
@@ -101,6 +166,7 @@ app::Settings WithSettingFlags(const GenerateArguments& arguments, app::Settings
   if (auto mode = kFailureModes.find(arguments.on_image_failure); mode != kFailureModes.end()) {
     settings.desc_image_failure = mode->second;
   }
+  settings.listing_rules = WithRuleFlags(arguments, std::move(settings.listing_rules));
   return settings;
 }
 
@@ -301,7 +367,8 @@ std::optional<run::Completion> AwaitRun(run::RunController& controller, bool dra
 // The run itself over the list's rows. Nothing when it did not start (the
 // reason is out) or ended without a package; `started` says which.
 std::optional<run::Completion> Run(const GenerateArguments& arguments, const app::DataFiles& files,
-                                   const GenerateInputs& inputs, bool& started) {
+                                   const GenerateInputs& inputs, bool& started,
+                                   app::ListingRules& applied) {
   started = false;
   const app::IniFile options_ini(files.settings_file);
   const auto endpoints = app::ReadEndpoints(options_ini);
@@ -374,7 +441,19 @@ std::optional<run::Completion> Run(const GenerateArguments& arguments, const app
     return std::nullopt;
   }
   started = true;
-  return AwaitRun(controller, draw_progress);
+  auto completion = AwaitRun(controller, draw_progress);
+  applied = GenerateRules(WithSettingFlags(arguments, settings_file.Current()).listing_rules);
+  return completion;
+}
+
+// Under a heading, one line for each rule the run applied; nothing when none was on.
+void PrintRules(const app::ListingRules& rules) {
+  const std::vector<std::string> lines = app::DescribeListingRules(rules);
+  if (lines.empty()) return;
+  std::fprintf(stderr, "rules applied:\n");
+  for (const std::string& line : lines) {
+    std::fprintf(stderr, "  %s\n", common::GbkToUtf8(line).c_str());
+  }
 }
 
 // One line per reason with the number of items that failed for it.
@@ -401,7 +480,7 @@ bool WriteFailures(const std::filesystem::path& file, const run::Completion& com
 // Takes the converted rows out of the list file, keeping every other byte,
 // and tells how the run went.
 int Report(const GenerateArguments& arguments, GenerateInputs& inputs,
-           const std::optional<run::Completion>& completion) {
+           const std::optional<run::Completion>& completion, const app::ListingRules& applied) {
   const std::string list = arguments.list_file.string();
   if (!completion) {
     std::fprintf(stderr, "itempack-cli: generate: stopped without a package; %zu items left\n",
@@ -414,6 +493,7 @@ int Report(const GenerateArguments& arguments, GenerateInputs& inputs,
   if (!labels.not_tried.empty()) summary += "  " + common::GbkToUtf8(labels.not_tried);
   std::fprintf(stderr, "%s  %s\n", summary.c_str(),
                common::GbkToUtf8(completion->package_path).c_str());
+  PrintRules(applied);
   PrintReasons(completion->failed_items);
   const bool failures_written = WriteFailures(inputs.failures_file, *completion);
   if (!completion->package_written) {
@@ -448,9 +528,87 @@ int RunGenerate(const GenerateArguments& arguments, const GlobalOptions& global)
     return static_cast<int>(ExitCode::kFailure);
   }
   bool started = false;
-  const auto completion = Run(arguments, *files, *inputs, started);
+  app::ListingRules applied;
+  const auto completion = Run(arguments, *files, *inputs, started, applied);
   if (!started) return static_cast<int>(ExitCode::kFailure);
-  return Report(arguments, *inputs, completion);
+  return Report(arguments, *inputs, completion, applied);
+}
+
+// Text the command line gives in UTF-8 that must go into the package as GBK.
+bool FitsGbk(const std::string& utf8) { return common::GbkToUtf8(common::Utf8ToGbk(utf8)) == utf8; }
+
+std::string CheckAmount(const std::string& value, bool may_be_negative) {
+  const auto amount = app::ParseAmount(value);
+  if (!amount) return "expected a number like 1.35, with at most six decimals";
+  if (!may_be_negative && *amount < 0) return "expected a number not below 0";
+  return {};
+}
+
+std::string CheckText(const std::string& value) {
+  return FitsGbk(value) ? std::string() : "holds a character GBK cannot write";
+}
+
+std::string CheckReplacement(const std::string& value) {
+  if (!app::ParseReplacement(value)) return "expected FIND=REPLACE, FIND not empty";
+  return CheckText(value);
+}
+
+// The listing rules' options; each applies to this run only.
+void AddRuleOptions(CLI::App& generate, GenerateArguments& arguments) {
+  const auto not_negative = [](const std::string& value) { return CheckAmount(value, false); };
+  std::vector<CLI::Option*> rule_options = {
+      generate
+          .add_option("--price-factor", arguments.price_factor,
+                      "price rule: multiply each price, SKU prices too, by F (default 1)")
+          ->type_name("F")
+          ->check(not_negative),
+      generate
+          .add_option("--price-add", arguments.price_add,
+                      "price rule: then add A, which may be negative (default 0)")
+          ->type_name("A")
+          ->check([](const std::string& value) { return CheckAmount(value, true); }),
+      generate
+          .add_option("--price-round", arguments.price_round,
+                      "price rule: then round: 0.01 to the cent, 1 to the yuan, or up to a "
+                      "price ending in 0.9, 0.99 or whole 9 yuan (default 0.01)")
+          ->type_name("STEP")
+          ->check(CLI::IsMember({"0.01", "1", "0.9", "0.99", "9"})),
+      generate
+          .add_option("--price-floor", arguments.price_floor,
+                      "price rule: then never below P (default 0: none)")
+          ->type_name("P")
+          ->check(not_negative),
+      generate
+          .add_option("--title-replace", arguments.title_replace,
+                      "title rule: replace FIND with REPLACE in each title; repeatable, applied "
+                      "in order, in place of options.ini's pairs")
+          ->type_name("FIND=REPLACE")
+          ->expected(1)
+          ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
+          ->check(CheckReplacement),
+      generate.add_option("--title-prefix", arguments.title_prefix, "title rule: put TEXT first")
+          ->type_name("TEXT")
+          ->check(CheckText),
+      generate.add_option("--title-suffix", arguments.title_suffix, "title rule: put TEXT last")
+          ->type_name("TEXT")
+          ->check(CheckText),
+      generate.add_flag("--full-size-images", arguments.full_size_images,
+                        "download pictures at full size, without their size suffix"),
+  };
+  const CLI::Option* no_rules =
+      generate.add_flag("--no-rules", arguments.no_rules,
+                        "apply no listing rule in this run, whatever options.ini's [RULES] says");
+  // A price flag switches the price rule on, a title flag the title rule;
+  // either keeps options.ini's values for what it does not give. Next to
+  // --no-rules, one would be ignored: refused instead.
+  generate.parse_complete_callback([rule_options, no_rules] {
+    if (no_rules->count() == 0) return;
+    for (const CLI::Option* option : rule_options) {
+      if (option->count() > 0) {
+        throw CLI::ValidationError(option->get_name() + " cannot go with --no-rules");
+      }
+    }
+  });
 }
 
 }  // namespace
@@ -487,6 +645,7 @@ Command AddGenerateCommand(CLI::App& app, const GlobalOptions& global) {
                      "collect custom sales attributes");
   generate->add_flag("--remove-sale-props", arguments->remove_sale_props,
                      "leave the sales attributes out");
+  AddRuleOptions(*generate, *arguments);
   generate->add_flag("-v,--verbose", arguments->verbose, "log lines instead of a progress bar");
   generate->add_flag(
       "--resume", arguments->resume,

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -177,7 +178,8 @@ class ConvertItemTest : public ConvertTest {
   app::CredentialList credentials_;
   app::Settings settings_{.desc_image_mode = app::DescImageMode::kOff,
                           .desc_image_failure = app::ImageFailure::kKeep,
-                          .package_format = app::PackageFormat::k5X};
+                          .package_format = app::PackageFormat::k5X,
+                          .listing_rules = {}};
   TestRows rows_;
   RunGate gate_;
   std::vector<std::shared_ptr<HeldPath>> held_;
@@ -361,10 +363,15 @@ TEST_F(ConvertItemTest, ItemWithoutTitleFailsButKeepsItsImages) {
   struct Case {
     const char* name;
     const char* title;
+    std::optional<app::TitleRule> rule;
   };
-  const Case cases[] = {{"no title element", ""}, {"a title the clean-up empties", "amp;"}};
+  const app::TitleRule empties{.replacements = {{"钱包"_gbk, ""}}, .prefix = {}, .suffix = {}};
+  const Case cases[] = {{"no title element", "", std::nullopt},
+                        {"a title the clean-up empties", "amp;", std::nullopt},
+                        {"a title the title rule empties", "钱包", empties}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    settings_.listing_rules.title = c.rule;
     market::CatalogItem item = *market::FindCatalogItem("522380265102");
     item.title = c.title;
     ServeItem(item);
