@@ -84,12 +84,12 @@ FetchResult ComponentFetchResult(std::string_view address, const ComponentFetchO
     return {.body = {}, .failure = NotSent("libcurl could not start a transfer")};
   }
   CURL* const easy = easy_handle.get();
-  const long seconds = options.timeout_seconds > 0
-                           ? std::min(options.timeout_seconds, kMaxTimeoutSeconds)
-                           : kDefaultPhaseSeconds;
-  const int deadline = options.deadline_seconds > 0
-                           ? std::min(options.deadline_seconds, kMaxTimeoutSeconds)
-                           : kDefaultDeadlineSeconds;
+  const long seconds =
+      std::min(options.timeout_seconds > 0 ? options.timeout_seconds : kDefaultPhaseSeconds,
+               LongestCallSeconds());
+  const int deadline =
+      std::min(options.deadline_seconds > 0 ? options.deadline_seconds : kDefaultDeadlineSeconds,
+               LongestCallSeconds());
   const std::size_t max_body_bytes =
       options.max_body_bytes > 0 ? options.max_body_bytes : kMaxImageBytes;
   const HeaderList headers = Headers(address, options);

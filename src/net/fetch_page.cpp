@@ -209,9 +209,9 @@ FetchResult FetchPageResult(std::string_view address, const FetchOptions& option
     return {.body = {}, .failure = NotSent("libcurl could not start a transfer")};
   }
   CURL* const easy = easy_handle.get();
-  const int deadline = options.timeout_seconds > 0
-                           ? std::min(options.timeout_seconds, kMaxTimeoutSeconds)
-                           : kDefaultDeadlineSeconds;
+  const int deadline =
+      std::min(options.timeout_seconds > 0 ? options.timeout_seconds : kDefaultDeadlineSeconds,
+               LongestCallSeconds());
   const std::string header_text = HeaderText(address, options, *method);
   const bool empty_post = *method == Method::kPost && options.body.empty();
   const HeaderList first_headers = HeaderLines(header_text, empty_post, true);

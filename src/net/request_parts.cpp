@@ -1,8 +1,29 @@
 #include "net/request_parts.h"
 
+#include <algorithm>
+#include <charconv>
+#include <cstdlib>
+
 #include "common/gbk_text.h"
 
 namespace net {
+
+int LongestCallSeconds() {
+  // Read once: the environment does not change under a running program.
+  static const int longest = [] {
+    const char* text = std::getenv("ITEMPACK_NET_DEADLINE_SECONDS");
+    if (text == nullptr) return kMaxTimeoutSeconds;
+    const std::string_view digits(text);
+    int seconds = 0;
+    const auto [end, error] =
+        std::from_chars(digits.data(), digits.data() + digits.size(), seconds);
+    if (error != std::errc() || end != digits.data() + digits.size() || seconds <= 0) {
+      return kMaxTimeoutSeconds;
+    }
+    return std::min(seconds, kMaxTimeoutSeconds);
+  }();
+  return longest;
+}
 
 bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
   return a.size() == b.size() && common::FindTextIgnoreCase(a, b) == 0;

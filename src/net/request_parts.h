@@ -13,6 +13,13 @@ inline constexpr std::string_view kAcceptValue =
 // libcurl refuses larger time-outs (it counts milliseconds in an int).
 inline constexpr int kMaxTimeoutSeconds = 2147483;
 
+// The most seconds one call of either client may last, whatever its caller
+// asks: $ITEMPACK_NET_DEADLINE_SECONDS when it holds a positive whole number,
+// else kMaxTimeoutSeconds. It only ever shortens a limit, so that a test (or a
+// user on a poor line who would rather fail fast) sees a stalled host fail
+// without waiting out the full deadline.
+int LongestCallSeconds();
+
 // ASCII letters compared without regard to case.
 bool EqualsIgnoreCase(std::string_view a, std::string_view b);
 
