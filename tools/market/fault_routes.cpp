@@ -4,6 +4,7 @@
 #include <charconv>
 #include <string>
 
+#include "market/challenge_pages.h"
 #include "market/pages.h"
 #include "market/server.h"
 
@@ -57,7 +58,60 @@ Response Trickle(const Request& request) {
   return response;
 }
 
+// A NUL, stray GBK lead bytes and broken markup.
+constexpr char kGarbage[] = "\x00\xff<<?xml \x1f>>&&&;;\r\n\xfe\x80";
+
+Response ErrorPage(int status, std::string reason) {
+  Response response;
+  response.status = status;
+  response.reason = reason;
+  response.headers.emplace_back("Content-Type", "text/html");
+  response.body = "<html><head><title>" + std::to_string(status) + "</title></head><body><h1>" +
+                  reason + "</h1></body></html>";
+  return response;
+}
+
 }  // namespace
+
+Response AnswerWithFault(AnswerFault fault, std::string body, std::string content_type) {
+  Response response = Response::Ok(std::move(body), std::move(content_type));
+  switch (fault) {
+    case AnswerFault::kRefused:
+      // Port 1 (tcpmux) is privileged and served by nothing on a test machine.
+      return Response::Redirect("http://127.0.0.1:1/");
+    case AnswerFault::kReset:
+      response.close_after_body_bytes = response.body.size() / 2;
+      return response;
+    case AnswerFault::kStall:
+      response = Response();
+      response.stall = true;
+      return response;
+    case AnswerFault::kTrickle:
+      response.trickle_every = kDefaultTrickleEvery;
+      return response;
+    case AnswerFault::kOversize:
+      response.repeat_body_to_size = kLargeBodyBytes;
+      return response;
+    case AnswerFault::kTruncated:
+      response.body.resize(response.body.size() / 2);
+      return response;
+    case AnswerFault::kNotFound:
+      return ErrorPage(404, "Not Found");
+    case AnswerFault::kServerError:
+      return ErrorPage(500, "Internal Server Error");
+    case AnswerFault::kRedirectLoop:
+      return Response::Redirect(kRedirectLoopPath);
+    case AnswerFault::kRedirectToFtp:
+      return Response::Redirect("ftp://127.0.0.1/item.htm");
+    case AnswerFault::kMalformed:
+      response.body = std::string(kGarbage, sizeof kGarbage - 1) +
+                      std::string(response.body.size() / 3, '\x81');
+      return response;
+    case AnswerFault::kVerification:
+      return Response::Ok(SliderPage(), "text/html; charset=gbk");
+  }
+  return response;
+}
 
 std::optional<ItemFault> ItemFaultOf(std::string_view item_id) {
   for (const auto& [id, fault] : kItemFaults) {
@@ -71,6 +125,37 @@ std::string_view ItemIdOf(ItemFault fault) {
     if (its_fault == fault) return id;
   }
   return {};
+}
+
+std::optional<AnswerFault> AnswerFaultOf(ItemFault fault) {
+  switch (fault) {
+    case ItemFault::kReset:
+      return AnswerFault::kReset;
+    case ItemFault::kStall:
+      return AnswerFault::kStall;
+    case ItemFault::kRefused:
+      return AnswerFault::kRefused;
+    case ItemFault::kTrickle:
+      return AnswerFault::kTrickle;
+    case ItemFault::kOversize:
+      return AnswerFault::kOversize;
+    case ItemFault::kTruncated:
+      return AnswerFault::kTruncated;
+    case ItemFault::kMissingPage:
+      return AnswerFault::kNotFound;
+    case ItemFault::kServerError:
+      return AnswerFault::kServerError;
+    case ItemFault::kRedirectLoop:
+      return AnswerFault::kRedirectLoop;
+    case ItemFault::kRedirectToFtp:
+      return AnswerFault::kRedirectToFtp;
+    case ItemFault::kMalformed:
+      return AnswerFault::kMalformed;
+    case ItemFault::kVerification:
+      return AnswerFault::kVerification;
+    default:
+      return std::nullopt;
+  }
 }
 
 void AddFaultRoutes(Server& server) {
@@ -101,6 +186,8 @@ void AddFaultRoutes(Server& server) {
   });
   server.Route(kSlowPath, Slow);
   server.Route(kTricklePath, Trickle);
+  server.Route(kRedirectLoopPath,
+               [](const Request&) { return Response::Redirect(kRedirectLoopPath); });
 }
 
 }  // namespace market

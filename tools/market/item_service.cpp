@@ -51,6 +51,11 @@ CatalogItem Standing(std::string_view item_id) {
 
 Response FaultAnswer(ItemFault fault, std::string_view item_id, const Request& request,
                      std::string_view market_base) {
+  if (const auto played = AnswerFaultOf(fault)) {
+    const CatalogItem item = Standing(item_id);
+    return AnswerWithFault(*played, ItemAnswer(item, market_base),
+                           ItemAnswerContentType(item.encoding));
+  }
   switch (fault) {
     case ItemFault::kInvalidSignature:
       return Error(kInvalidSignature, request);
@@ -58,18 +63,6 @@ Response FaultAnswer(ItemFault fault, std::string_view item_id, const Request& r
       return Error(kNoPermission, request);
     case ItemFault::kCallLimited:
       return Error(kCallLimited, request);
-    case ItemFault::kReset: {
-      const CatalogItem item = Standing(item_id);
-      Response response =
-          Response::Ok(ItemAnswer(item, market_base), ItemAnswerContentType(item.encoding));
-      response.close_after_body_bytes = response.body.size() / 2;
-      return response;
-    }
-    case ItemFault::kStall: {
-      Response response;
-      response.stall = true;
-      return response;
-    }
     case ItemFault::kNotFound:
       return Error(kItemNotFound, request);
     case ItemFault::kNoTitle: {
@@ -82,6 +75,8 @@ Response FaultAnswer(ItemFault fault, std::string_view item_id, const Request& r
       item.desc_image_paths.clear();
       return Response::Ok(ItemAnswer(item, market_base), ItemAnswerContentType(item.encoding));
     }
+    default:
+      break;
   }
   return Response::NotFound();
 }
