@@ -6,6 +6,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -53,7 +54,102 @@ int ExitCodeOf(pid_t pid) {
   return WEXITSTATUS(status);
 }
 
+// The test's environment with `added` ("NAME=value") in place of any same names.
+std::vector<std::string> EnvironmentWith(const std::vector<std::string>& added) {
+  std::vector<std::string> variables;
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    const std::string_view variable(*entry);
+    const std::string_view name = variable.substr(0, variable.find('=') + 1);
+    bool replaced = false;
+    for (const std::string& other : added) replaced = replaced || other.starts_with(name);
+    if (!replaced) variables.emplace_back(variable);
+  }
+  variables.insert(variables.end(), added.begin(), added.end());
+  return variables;
+}
+
+std::vector<char*> Pointers(std::vector<std::string>& words) {
+  std::vector<char*> pointers;
+  for (auto& word : words) pointers.push_back(word.data());
+  pointers.push_back(nullptr);
+  return pointers;
+}
+
 }  // namespace
+
+// Reads both pipes to their ends, whichever the program writes first.
+void ReadBoth(int out_pipe, int err_pipe, std::string& out, std::string& err) {
+  pollfd ends[2] = {{.fd = out_pipe, .events = POLLIN, .revents = 0},
+                    {.fd = err_pipe, .events = POLLIN, .revents = 0}};
+  std::string* texts[2] = {&out, &err};
+  char buffer[4096];
+  while (ends[0].fd >= 0 || ends[1].fd >= 0) {
+    if (poll(ends, 2, -1) < 0) return;
+    for (int k = 0; k < 2; ++k) {
+      if (ends[k].fd < 0 || ends[k].revents == 0) continue;
+      const ssize_t got = read(ends[k].fd, buffer, sizeof buffer);
+      if (got <= 0) {
+        ends[k].fd = -1;  // poll skips it from now on
+      } else {
+        texts[k]->append(buffer, static_cast<std::size_t>(got));
+      }
+    }
+  }
+}
+
+MeasuredCliResult RunCliMeasured(const std::vector<std::string>& arguments,
+                                 const std::filesystem::path& home, const CliLimits& limits) {
+  std::filesystem::create_directories(home);
+  std::vector<std::string> words = Words(arguments, home);
+  std::vector<std::string> variables = EnvironmentWith(limits.environment);
+  const std::vector<char*> argv = Pointers(words);
+  const std::vector<char*> envp = Pointers(variables);
+  // Pipes, not files: a file-size limit must not cut what the program says.
+  int out_ends[2];
+  int err_ends[2];
+  MeasuredCliResult result;
+  if (pipe2(out_ends, O_CLOEXEC) != 0) return result;
+  if (pipe2(err_ends, O_CLOEXEC) != 0) {
+    close(out_ends[0]);
+    close(out_ends[1]);
+    return result;
+  }
+  const int in_fd = open("/dev/null", O_RDONLY | O_CLOEXEC);
+  const auto start = std::chrono::steady_clock::now();
+  // fork rather than posix_spawn, to set the limit in the child alone; only
+  // async-signal-safe calls run between fork and exec.
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (limits.file_size_bytes) {
+      signal(SIGXFSZ, SIG_IGN);
+      const rlimit size{.rlim_cur = *limits.file_size_bytes, .rlim_max = *limits.file_size_bytes};
+      setrlimit(RLIMIT_FSIZE, &size);
+    }
+    // An alarm pending at exec stays pending in the new program.
+    if (limits.watchdog.count() > 0) alarm(static_cast<unsigned>(limits.watchdog.count()));
+    dup2(in_fd, 0);
+    dup2(out_ends[1], 1);
+    dup2(err_ends[1], 2);
+    execve(ITEMPACK_CLI, argv.data(), envp.data());
+    _exit(127);
+  }
+  close(in_fd);
+  close(out_ends[1]);
+  close(err_ends[1]);
+  if (pid > 0) ReadBoth(out_ends[0], err_ends[0], result.out, result.err);
+  close(out_ends[0]);
+  close(err_ends[0]);
+  int status = 0;
+  rusage usage{};
+  if (pid > 0 && wait4(pid, &status, 0, &usage) == pid) {
+    if (WIFEXITED(status)) result.exit_code = WEXITSTATUS(status);
+    if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
+    result.max_rss_kib = usage.ru_maxrss;
+  }
+  result.took = std::chrono::duration_cast<std::chrono::milliseconds>(
+      std::chrono::steady_clock::now() - start);
+  return result;
+}
 
 CliResult RunCli(const std::vector<std::string>& arguments, const std::filesystem::path& home,
                  const std::filesystem::path& cwd) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -31,6 +32,27 @@ struct CliResult {
 // and waits for it to end; in `cwd` when one is given.
 CliResult RunCli(const std::vector<std::string>& arguments, const std::filesystem::path& home,
                  const std::filesystem::path& cwd = {});
+
+// What a measured run may use, and the environment it gets beside the test's own.
+struct CliLimits {
+  // RLIMIT_FSIZE for the program, SIGXFSZ ignored: a write past it fails with EFBIG.
+  std::optional<std::uintmax_t> file_size_bytes;
+  std::vector<std::string> environment;  // "NAME=value", added or replacing
+  // When not 0, SIGALRM ends a program still running after this long, so that
+  // a hang fails the test instead of holding it.
+  std::chrono::seconds watchdog{0};
+};
+
+struct MeasuredCliResult : CliResult {
+  int signal = 0;        // the signal that ended the program; 0 when it exited
+  long max_rss_kib = 0;  // its peak resident memory
+  std::chrono::milliseconds took{0};
+};
+
+// RunCli within `limits`, stdin empty, and what the run cost: how long and
+// how much memory.
+MeasuredCliResult RunCliMeasured(const std::vector<std::string>& arguments,
+                                 const std::filesystem::path& home, const CliLimits& limits);
 
 // Writes the data directory's options.ini so that it sends the item service's
 // requests (gateway and both proxies) to the market on `port`.
