@@ -11,6 +11,8 @@ std::string ApplyTitleRule(const app::TitleRule& rule, std::string_view title) {
   for (const auto& [find, replace] : rule.replacements) {
     result = common::ReplaceAll(result, find, replace);
   }
+  // A prefix or a suffix alone is no title: the item still fails for want of one.
+  if (result.empty()) return result;
   result = rule.prefix + result + rule.suffix;
   return std::string(common::PrefixWithin(result, app::kTitleLimitBytes));
 }

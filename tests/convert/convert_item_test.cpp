@@ -365,10 +365,13 @@ TEST_F(ConvertItemTest, ItemWithoutTitleFailsButKeepsItsImages) {
     const char* title;
     std::optional<app::TitleRule> rule;
   };
-  const app::TitleRule empties{.replacements = {{"钱包"_gbk, ""}}, .prefix = {}, .suffix = {}};
+  // A prefix alone would make a row of an item without a title.
+  const app::TitleRule empties{
+      .replacements = {{"钱包"_gbk, ""}}, .prefix = "【新】"_gbk, .suffix = {}};
   const Case cases[] = {{"no title element", "", std::nullopt},
                         {"a title the clean-up empties", "amp;", std::nullopt},
-                        {"a title the title rule empties", "钱包", empties}};
+                        {"a title the title rule empties", "钱包", empties},
+                        {"no title element, a prefix set", "", empties}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     settings_.listing_rules.title = c.rule;

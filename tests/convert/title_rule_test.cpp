@@ -49,7 +49,8 @@ const TitleCase kTitleCases[] = {
     {"cut to sixty bytes", {}, "", "", std::string(70, 'a'), std::string(60, 'a')},
     {"the cut keeps the character whole", {}, "", "", k59 + "中", k59},
     {"the suffix is cut too", {}, "", "正品", k59, k59},
-    {"everything replaced away", {{"钱包", ""}}, "", "", "钱包", ""},
+    {"everything replaced away", {{"钱包", ""}}, "【", "】", "钱包", ""},
+    {"no title gets no prefix", {}, "【新】", "特惠", "", ""},
 };
 // clang-format on
 
