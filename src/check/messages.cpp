@@ -39,7 +39,7 @@ std::string Count(std::size_t count, const char* one, const char* many) {
 std::string ProblemLine(const Problem& problem) {
   std::string line = "row " + std::to_string(problem.row);
   if (!problem.title.empty()) line += " (" + Shown(problem.title, kShownTitleBytes) + ")";
-  return line + ": " + problem.detail;
+  return line + ": " + (IsWarning(problem.kind) ? "warning: " : "") + problem.detail;
 }
 
 std::string SummaryLine(const PackageCheck& check) {
@@ -56,9 +56,17 @@ std::string SummaryLine(const PackageCheck& check) {
       break;
   }
   line += Count(static_cast<std::size_t>(check.item_rows), "row", "rows") + ": ";
-  if (check.problems.empty()) return line + "no problems";
-  return line + Count(check.problems.size(), "problem", "problems") + " in " +
-         Count(static_cast<std::size_t>(check.RowsWithProblems()), "row", "rows");
+  const auto errors = static_cast<std::size_t>(check.Errors());
+  if (errors == 0) {
+    line += "no problems";
+  } else {
+    line += Count(errors, "problem", "problems") + " in " +
+            Count(static_cast<std::size_t>(check.RowsWithProblems()), "row", "rows");
+  }
+  if (const int warnings = check.Warnings(); warnings > 0) {
+    line += ", " + Count(static_cast<std::size_t>(warnings), "warning", "warnings");
+  }
+  return line;
 }
 
 std::string NoSuchFile() { return "no such file"; }
@@ -112,6 +120,12 @@ std::string LongDescription(std::string_view field, std::size_t bytes, std::size
 
 std::string BadItemId(std::string_view field, std::string_view item_id) {
   return std::string(field) + " " + Quoted(item_id) + " is not a number";
+}
+
+std::string BadSkuPrice(std::string_view price, std::size_t other_skus) {
+  std::string detail = "SKU price " + Quoted(price) + " is not a positive number";
+  if (other_skus > 0) detail += ", and in " + Count(other_skus, "more SKU", "more SKUs");
+  return detail;
 }
 
 }  // namespace check::messages

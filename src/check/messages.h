@@ -15,9 +15,10 @@ struct PackageCheck;
 namespace check::messages {
 
 // "row 12 (宝贝名称): " and the detail; "row 1: " and the detail for a row
-// without a title.
+// without a title; "warning: " before the detail of a warning.
 std::string ProblemLine(const Problem& problem);
-// "4.X package, 12 rows: no problems" or "...: 3 problems in 2 rows".
+// "4.X package, 12 rows: no problems" or "...: 3 problems in 2 rows", then
+// ", 1 warning" when there are warnings.
 std::string SummaryLine(const PackageCheck& check);
 
 // Why the file was not read.
@@ -44,5 +45,7 @@ std::string LongTitle(std::size_t bytes, std::size_t limit);
 std::string BadPrice(std::string_view price);
 std::string LongDescription(std::string_view field, std::size_t bytes, std::size_t limit);
 std::string BadItemId(std::string_view field, std::string_view item_id);
+// The row's first wrong SKU price, and ", and k more" SKUs.
+std::string BadSkuPrice(std::string_view price, std::size_t other_skus);
 
 }  // namespace check::messages

@@ -107,12 +107,30 @@ bool IsPositiveNumber(std::string_view text) {
          text.find_first_of("123456789") != std::string_view::npos;
 }
 
+// The price of each SKU of a "price:quantity:outer_id:properties;" list. The
+// properties hold ";" themselves ("pid:vid;pid:vid"), so an SKU is known by
+// its piece holding three colons or more, where a property pair holds one.
+std::vector<std::string_view> SkuPrices(std::string_view sku_props) {
+  std::vector<std::string_view> prices;
+  for (std::size_t start = 0; start < sku_props.size();) {
+    std::size_t end = sku_props.find(';', start);
+    if (end == std::string_view::npos) end = sku_props.size();
+    const std::string_view piece = sku_props.substr(start, end - start);
+    if (std::count(piece.begin(), piece.end(), ':') >= 3) {
+      prices.push_back(piece.substr(0, piece.find(':')));
+    }
+    start = end + 1;
+  }
+  return prices;
+}
+
 // Where the layout keeps the fields the rows are checked by.
 struct CheckedColumns {
   std::vector<std::string> names;  // each column's name in the header (GBK)
   std::size_t title = 0;
   std::size_t price = 0;
   std::size_t picture = 0;
+  std::size_t skus = 0;
   std::vector<std::size_t> descriptions;  // the description, and the mobile one in 5.X
   std::vector<std::size_t> item_ids;      // 4.X writes the ID twice
 };
@@ -130,6 +148,7 @@ CheckedColumns ColumnsOf(app::PackageFormat layout) {
     if (field == &ItemRecord::title) checked.title = k;
     if (field == &ItemRecord::price) checked.price = k;
     if (field == &ItemRecord::picture) checked.picture = k;
+    if (field == &ItemRecord::sku_props) checked.skus = k;
     if (field == &ItemRecord::description || field == &ItemRecord::wireless_desc) {
       checked.descriptions.push_back(k);
     }
@@ -199,6 +218,7 @@ class RowChecker {
       Add(ProblemKind::kBadPrice, columns_.names[columns_.price],
           messages::BadPrice(fields[columns_.price]));
     }
+    CheckSkuPrices(fields[columns_.skus]);
     for (const std::size_t k : columns_.item_ids) {
       if (!common::IsDecimalDigits(fields[k])) {
         Add(ProblemKind::kBadItemId, columns_.names[k],
@@ -213,6 +233,17 @@ class RowChecker {
     }
     CheckPictures(fields[columns_.picture]);
     for (const std::size_t k : columns_.descriptions) CheckLocalFiles(k, fields[k]);
+  }
+
+  // One warning for the row, at its first SKU price that is wrong.
+  void CheckSkuPrices(std::string_view sku_props) {
+    const std::vector<std::string_view> prices = SkuPrices(sku_props);
+    const auto bad = [](std::string_view price) { return !IsPositiveNumber(price); };
+    const auto first = std::find_if(prices.begin(), prices.end(), bad);
+    if (first == prices.end()) return;
+    const auto others = static_cast<std::size_t>(std::count_if(first + 1, prices.end(), bad));
+    Add(ProblemKind::kBadSkuPrice, columns_.names[columns_.skus],
+        messages::BadSkuPrice(*first, others));
   }
 
   void CheckPictures(std::string_view picture) {
@@ -289,13 +320,26 @@ std::string_view KindName(ProblemKind kind) {
       return "long_description";
     case ProblemKind::kBadItemId:
       return "bad_item_id";
+    case ProblemKind::kBadSkuPrice:
+      return "bad_sku_price";
   }
   return "unknown";
 }
 
+bool IsWarning(ProblemKind kind) { return kind == ProblemKind::kBadSkuPrice; }
+
+int PackageCheck::Errors() const { return static_cast<int>(problems.size()) - Warnings(); }
+
+int PackageCheck::Warnings() const {
+  return static_cast<int>(std::count_if(problems.begin(), problems.end(),
+                                        [](const Problem& p) { return IsWarning(p.kind); }));
+}
+
 int PackageCheck::RowsWithProblems() const {
   std::set<int> rows;
-  for (const Problem& problem : problems) rows.insert(problem.row);
+  for (const Problem& problem : problems) {
+    if (!IsWarning(problem.kind)) rows.insert(problem.row);
+  }
   return static_cast<int>(rows.size());
 }
 

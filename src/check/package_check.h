@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/settings/listing_rules.h"
 #include "app/settings/settings.h"
 
 // Reads a written data package back and says, row by row, what would make
@@ -32,13 +33,18 @@ enum class ProblemKind {
   kBadPrice,         // not a positive decimal number
   kLongDescription,  // kMaxDescriptionBytes or more
   kBadItemId,        // an item ID that is not a number
+  kBadSkuPrice,      // a warning: an SKU's price that is not a positive decimal number
 };
 
 // What --format json and scripts call the kind: "header", "field_count", ...
 std::string_view KindName(ProblemKind kind);
 
+// A warning is worth a look but does not keep the package from importing: the
+// listing tool reads the row, and only the marketplace may turn down the SKU.
+bool IsWarning(ProblemKind kind);
+
 // 淘宝助理 takes titles of 30 double-byte characters: 60 bytes of GBK.
-inline constexpr std::size_t kMaxTitleBytes = 60;
+inline constexpr std::size_t kMaxTitleBytes = app::kTitleLimitBytes;
 
 // The open platform documents the description of taobao.item.add (the call the
 // listing tool's upload makes) as "字数要大于5个字符，小于25000个字符". Counted
@@ -65,15 +71,18 @@ struct PackageCheck {
   // kNotSet when it is neither layout's.
   app::PackageFormat layout = app::PackageFormat::kNotSet;
   int item_rows = 0;              // the records after the header
-  std::vector<Problem> problems;  // in the order of the file
+  std::vector<Problem> problems;  // warnings among them; in the order of the file
 
-  bool Clean() const { return !read_failure && problems.empty(); }
-  int RowsWithProblems() const;
+  // Nothing but warnings, if that.
+  bool Clean() const { return !read_failure && Errors() == 0; }
+  int Errors() const;            // the problems that are not warnings
+  int Warnings() const;          // the problems that are
+  int RowsWithProblems() const;  // with an error
 };
 
 // Reads the package file whole and checks the header, then each row: its
-// fields (count and GBK bytes), title, price, description size, item IDs, and
-// that every picture and local description image it names is there. In time
+// fields (count and GBK bytes), title, price, SKU prices, description size,
+// item IDs, and that every picture and local description image it names is there. In time
 // linear in the file's size, plus one look-up per file named.
 PackageCheck CheckPackage(const std::filesystem::path& package_file);
 

@@ -271,6 +271,65 @@ TEST_F(PackageCheckTest, RowsAfterAnUnknownHeaderAreCheckedForTheirBytes) {
             "package of no known layout, 2 rows: 2 problems in 2 rows");
 }
 
+// An SKU's price that is not a positive number is a warning: the package
+// still counts as clean, and the summary says what there is to look at.
+TEST_F(PackageCheckTest, SkuPricesThatAreNotPositiveAreWarnings) {
+  struct Case {
+    const char* name;
+    std::string sku_props;
+    std::string detail;  // empty: no warning
+  };
+  const Case cases[] = {
+      {"no SKUs", ";", ""},
+      {"no SKU field", "", ""},
+      {"SKUs of several properties",
+       "10.00:5:A1:1627207:28320;20509:28314;12.5:0::1627207:28321;20509:28315;;", ""},
+      {"a free SKU", "10.00:5:A1:100:11;0.00:3::100:12;;",
+       "warning: SKU price \"0.00\" is not a positive number"},
+      {"an SKU without price", ":5::100:11;;", "warning: SKU price \"\" is not a positive number"},
+      {"two of three wrong", "-1:5::100:11;8:1::100:12;abc:2::100:13;;",
+       "warning: SKU price \"-1\" is not a positive number, and in 1 more SKU"},
+  };
+  for (const PackageFormat layout : kLayouts) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (layout == PackageFormat::k4X ? " in 4.X" : " in 5.X"));
+      convert::ItemRecord item = Item("2");
+      item.sku_props = c.sku_props;
+      const PackageCheck check =
+          CheckText(convert::PackageHeader(layout) + Row(layout, Item("1")) + Row(layout, item));
+      EXPECT_TRUE(check.Clean());
+      EXPECT_EQ(check.Errors(), 0);
+      const std::string layout_name = layout == PackageFormat::k4X ? "4.X" : "5.X";
+      if (c.detail.empty()) {
+        EXPECT_TRUE(check.problems.empty());
+        EXPECT_EQ(messages::SummaryLine(check), layout_name + " package, 2 rows: no problems");
+        continue;
+      }
+      EXPECT_EQ(FoundIn(check), (std::vector<Found>{{ProblemKind::kBadSkuPrice, "销售属性组合"}}));
+      ASSERT_EQ(check.problems.size(), 1u);
+      EXPECT_EQ(messages::ProblemLine(check.problems[0]),
+                "row " + std::to_string(layout == PackageFormat::k4X ? 3 : 5) + " (" + item.title +
+                    "): " + c.detail);
+      EXPECT_EQ(messages::SummaryLine(check),
+                layout_name + " package, 2 rows: no problems, 1 warning");
+    }
+  }
+
+  // Beside errors, the warnings are counted apart and their rows are not the problems' rows.
+  convert::ItemRecord both = Item("2");
+  both.sku_props = "0:1::100:11;;";
+  both.price = "0";
+  convert::ItemRecord free_sku = Item("1");
+  free_sku.sku_props = "0:1::100:11;;";
+  const PackageCheck check =
+      CheckText(convert::PackageHeader(PackageFormat::k4X) + Row(PackageFormat::k4X, free_sku) +
+                Row(PackageFormat::k4X, both));
+  EXPECT_FALSE(check.Clean());
+  EXPECT_EQ(check.Errors(), 1);
+  EXPECT_EQ(check.Warnings(), 2);
+  EXPECT_EQ(messages::SummaryLine(check), "4.X package, 2 rows: 1 problem in 1 row, 2 warnings");
+}
+
 TEST_F(PackageCheckTest, FileThatCannotBeReadIsAFailureNotAProblem) {
   const PackageCheck missing = CheckPackage(folder_.Path() / "none.csv");
   EXPECT_EQ(missing.read_failure, messages::NoSuchFile());

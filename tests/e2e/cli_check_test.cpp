@@ -97,6 +97,15 @@ std::string ReadCheckJson(const std::filesystem::path& json_file) {
   return output;
 }
 
+// A package of the one item's row, as a run writes it.
+void WritePackage(const std::filesystem::path& package, app::PackageFormat layout,
+                  const convert::ItemRecord& item) {
+  std::ofstream(package, std::ios::binary)
+      << convert::PackageHeader(layout)
+      << common::ReplaceAll(convert::BuildPackageRow(item, layout, "detail.tmall.com"),
+                            convert::kQuotePlaceholder, "\"");
+}
+
 class CliCheckTest : public CliTest {
  protected:
   // The item service answers the catalog and `extra_items_`, which is read
@@ -271,11 +280,7 @@ TEST_F(CliCheckTest, JsonHoldsPackageTextsEscaped) {
   item.num_id = "123";
   item.title = "say \"hi\" \\ to\t中文"_gbk;
   const auto package = home_ / "odd.csv";
-  std::ofstream(package, std::ios::binary)
-      << convert::PackageHeader(app::PackageFormat::k4X)
-      << common::ReplaceAll(
-             convert::BuildPackageRow(item, app::PackageFormat::k4X, "detail.tmall.com"),
-             convert::kQuotePlaceholder, "\"");
+  WritePackage(package, app::PackageFormat::k4X, item);
   const CliResult result = RunCli({"check", "--format", "json", package.string()}, home_);
   EXPECT_EQ(result.exit_code, 1);
   EXPECT_NE(result.out.find(R"("title": "say \"hi\" \\ to\t中文")"), std::string::npos)
@@ -283,6 +288,56 @@ TEST_F(CliCheckTest, JsonHoldsPackageTextsEscaped) {
   const auto json_file = home_ / "check.json";
   std::ofstream(json_file, std::ios::binary) << result.out;
   EXPECT_EQ(ReadCheckJson(json_file), "bad_price 123\n4.X 1 1\n");
+}
+
+// An SKU's price of nothing passes the listing tool but not the marketplace:
+// a warning, which leaves the exit code at 0.
+TEST_F(CliCheckTest, SkuPriceThatIsNotPositiveIsAWarning) {
+  convert::ItemRecord item;
+  item.num_id = "123";
+  item.title = "连衣裙"_gbk;
+  item.price = "5.00";
+  item.sku_props = "5.00:1::1627207:28320;20509:28314;0.00:2::1627207:28321;20509:28314;;";
+  const auto package = home_ / "sku.csv";
+  WritePackage(package, app::PackageFormat::k5X, item);
+  const CliResult result = Check(package);
+  EXPECT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_EQ(result.out,
+            "row 4 (连衣裙): warning: SKU price \"0.00\" is not a positive number\n"
+            "5.X package, 1 row: no problems, 1 warning\n");
+}
+
+// generate names the first item ID its list holds more than once, and converts
+// the list as it is.
+TEST_F(CliCheckTest, GenerateWarnsOfItemIdsListedMoreThanOnce) {
+  StartMarket();
+  struct Case {
+    std::vector<std::string> ids;
+    std::string warning;  // empty: none
+  };
+  const Case cases[] = {
+      {{kLaptopBag, kDress}, ""},
+      {{kDress, kLaptopBag, kDress}, "1 item ID more than once (first: " + std::string(kDress)},
+      {{kLaptopBag, kDress, kDress, kLaptopBag, kDress},
+       "2 item IDs more than once (first: " + std::string(kLaptopBag)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.ids.size());
+    const auto package = home_ / "out" / ("repeats" + std::to_string(c.ids.size()) + ".csv");
+    const auto list = (home_ / "list.txt").string();
+    const CliResult generated = RunCli(GenerateArguments(c.ids, package, {"--format", "5"}), home_);
+    EXPECT_EQ(generated.exit_code, 0) << generated.err;
+    const std::string line =
+        "itempack-cli: generate: warning: " + list + " holds " + c.warning + ")\n";
+    if (c.warning.empty()) {
+      EXPECT_EQ(generated.err.find("warning"), std::string::npos) << generated.err;
+    } else {
+      EXPECT_TRUE(generated.err.starts_with(line)) << generated.err;
+      EXPECT_EQ(generated.err.find("warning", line.size()), std::string::npos) << generated.err;
+    }
+    EXPECT_EQ(Check(package).out,
+              "5.X package, " + std::to_string(c.ids.size()) + " rows: no problems\n");
+  }
 }
 
 TEST_F(CliCheckTest, FileThatCannotBeReadEndsWithTwo) {

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstring>
@@ -13,6 +14,7 @@
 #include "app/list/item_list_row.h"
 #include "app/list/list_file.h"
 #include "app/list/list_file_lock.h"
+#include "app/settings/listing_rules.h"
 #include "cli_runner.h"
 #include "common/encoding.h"
 #include "market/challenge_pages.h"
@@ -28,6 +30,7 @@ namespace e2e {
 namespace {
 
 using testing::ElementsAreArray;
+using testing::EndsWith;
 using testing::HasSubstr;
 using testing::UnorderedElementsAreArray;
 
@@ -321,6 +324,133 @@ TEST_F(CliCollectTest, MaxPagesCutsTheScanWithALogLine) {
     }
     EXPECT_EQ(asked_past_the_cap, 0);
   }
+}
+
+// options.ini's [RULES], read as the desktop app saves them.
+void WriteRules(const std::filesystem::path& home, const std::string& item_host,
+                const std::string& rules) {
+  std::ofstream(home / "options" / "options.ini")
+      << "[ENDPOINTS]\r\nitem_host=" << item_host << "\r\n[RULES]\r\n"
+      << rules;
+}
+
+// "Already listed" is the list file's rows and this run's: a second run over
+// the same shop adds nothing, and that is no failure.
+TEST_F(CliCollectTest, DedupeLeavesOutItemsTheListFileOrTheRunHolds) {
+  const auto all = RowsOf(shop_, ItemHost());
+  std::ofstream(list_, std::ios::binary) << app::FormatListFile({all[3]});
+  const std::vector<std::string> dedupe = {"collect", "--mode",       "shop",       "--dedupe",
+                                           "--list",  list_.string(), ShopAddress()};
+
+  auto result = RunCli(dedupe, home_);
+  EXPECT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_THAT(LastLine(result.err), EndsWith("  跳过重复宝贝 1 个\n"));
+  EXPECT_THAT(ReadRows(list_), UnorderedElementsAreArray(all));
+
+  result = RunCli(dedupe, home_);
+  EXPECT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_THAT(LastLine(result.err), EndsWith("  跳过重复宝贝 25 个\n"));
+  EXPECT_EQ(ReadRows(list_).size(), all.size());
+
+  // From options.ini alike; --no-rules sets it aside for one run.
+  WriteRules(home_, ItemHost(), "dedupe=1\r\n");
+  result = Collect("shop", {ShopAddress()});
+  EXPECT_THAT(LastLine(result.err), EndsWith("  跳过重复宝贝 25 个\n"));
+  result = RunCli(
+      {"collect", "--mode", "shop", "--no-rules", "--list", list_.string(), ShopAddress()}, home_);
+  EXPECT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_EQ(result.err.find("跳过"), std::string::npos) << result.err;
+  EXPECT_EQ(ReadRows(list_).size(), 2 * all.size());
+
+  // A typed item the list holds, and one the same run typed before.
+  const std::string item = item_server_.BaseUrl() + "/item.htm?id=333";
+  result = RunCli({"collect", "--mode", "single", "--list", list_.string(), item, item}, home_);
+  EXPECT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_THAT(result.err, EndsWith("  宝贝已在列表中，未添加！\n"));
+  EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+  result = RunCli({"collect", "--mode", "single", "--list", list_.string(), item}, home_);
+  EXPECT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_THAT(result.err, EndsWith("  宝贝已在列表中，未添加！\n"));
+  EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+  EXPECT_EQ(ReadRows(list_).size(), 2 * all.size() + 1);
+}
+
+// The sample shop's prices, sorted, give bounds that rows lie on.
+TEST_F(CliCollectTest, PriceBoundsLeaveOutItemsPricedOutside) {
+  const auto all = RowsOf(shop_, ItemHost());
+  std::vector<std::string> prices;
+  for (const auto& row : all) prices.push_back(row[app::kPriceColumn]);
+  std::sort(prices.begin(), prices.end(), [](const std::string& a, const std::string& b) {
+    return *app::ParseAmount(a) < *app::ParseAmount(b);
+  });
+  const std::string low = prices[5];
+  const std::string high = prices[19];
+  struct Case {
+    const char* name;
+    std::string ini_rules;
+    std::vector<std::string> flags;
+    std::string min;  // empty: none
+    std::string max;
+  };
+  const Case cases[] = {
+      {"lowest", "", {"--min-price", low}, low, ""},
+      {"highest", "", {"--max-price", high}, "", high},
+      {"both", "", {"--min-price", low, "--max-price", high}, low, high},
+      {"the lowest of options.ini, the highest of the flag",
+       "min_price=" + low + "\r\n",
+       {"--max-price", high},
+       low,
+       high},
+      {"a flag over options.ini",
+       "min_price=1000\r\nmax_price=1\r\n",
+       {"--min-price", low, "--max-price", high},
+       low,
+       high},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteRules(home_, ItemHost(), c.ini_rules);
+    std::filesystem::remove(list_);
+    std::vector<std::string> arguments = {"collect", "--mode", "shop", "--list", list_.string()};
+    arguments.insert(arguments.end(), c.flags.begin(), c.flags.end());
+    arguments.push_back(ShopAddress());
+    const auto result = RunCli(arguments, home_);
+    EXPECT_EQ(result.exit_code, 0) << result.err;
+
+    std::vector<app::ItemListRow> expected;
+    for (const auto& row : all) {
+      const auto price = *app::ParseAmount(row[app::kPriceColumn]);
+      if ((c.min.empty() || price >= *app::ParseAmount(c.min)) &&
+          (c.max.empty() || price <= *app::ParseAmount(c.max))) {
+        expected.push_back(row);
+      }
+    }
+    EXPECT_THAT(ReadRows(list_), UnorderedElementsAreArray(expected));
+    const std::string skipped = std::to_string(all.size() - expected.size());
+    EXPECT_THAT(LastLine(result.err), EndsWith("  跳过价格不在范围内的宝贝 " + skipped + " 个\n"));
+  }
+}
+
+TEST_F(CliCollectTest, BadPriceBoundsEndWithOneLine) {
+  const std::vector<std::vector<std::string>> flags = {
+      {"--min-price", "abc"},
+      {"--max-price", "-1"},
+      {"--min-price", "1.0000001"},
+      {"--max-price", ""},
+      {"--min-price", "5", "--max-price", "4.99"},
+  };
+  for (const auto& bounds : flags) {
+    SCOPED_TRACE(bounds[1]);
+    std::vector<std::string> arguments = {"collect", "--mode", "shop", "--list", list_.string()};
+    arguments.insert(arguments.end(), bounds.begin(), bounds.end());
+    arguments.push_back(ShopAddress());
+    const auto result = RunCli(arguments, home_);
+    EXPECT_EQ(result.exit_code, 1);
+    EXPECT_THAT(result.err, testing::StartsWith("itempack-cli: "));
+    EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+    EXPECT_FALSE(std::filesystem::exists(list_));
+  }
+  EXPECT_TRUE(shop_server_.Recorded().empty());
 }
 
 TEST_F(CliCollectTest, UsageErrorsEndWithExitOne) {
