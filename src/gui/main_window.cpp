@@ -273,7 +273,8 @@ void MainWindow::StartCollect() {
       .log = log_,
       .hosts = {setup_.endpoints.item_host, setup_.endpoints.mall_host},
       .job = scan_job_,
-      .scanner = *scanner_};
+      .scanner = *scanner_,
+      .rules = collect::CollectRulesOf(settings_file_.Current().listing_rules)};
   // The thread of the last collect has nothing left but to return: the join is immediate.
   collect_thread_ = std::jthread([this, context](const std::stop_token& stop) {
     collect::Collect(context, stop);
