@@ -29,7 +29,8 @@ struct CollectContext {
   MarketHosts hosts;
   ScanJob& job;
   Scanner& scanner;
-  CollectRules rules;
+  // A default, so that a context without rules needs no initializer for it.
+  CollectRules rules = {};
 };
 
 }  // namespace collect
