@@ -77,12 +77,15 @@ void PrintJson(const check::PackageCheck& check, std::string_view package) {
     separator = ",\n";
     json +=
         "    {\"kind\": " + JsonString(check::KindName(problem.kind)) +
+        ", \"warning\": " + (check::IsWarning(problem.kind) ? "true" : "false") +
         ", \"row\": " + std::to_string(problem.row) + ", \"title\": " + JsonText(problem.title) +
         ", \"item_id\": " + JsonText(problem.item_id) + ", \"field\": " + JsonText(problem.field) +
         ", \"text\": " + JsonText(check::messages::ProblemLine(problem)) + "}";
   }
   json += check.problems.empty() ? "]" : "\n  ]";
-  json += ",\n  \"summary\": {\"problems\": " + std::to_string(check.problems.size()) +
+  // "problems" counts what makes the exit code 1; warnings are counted apart.
+  json += ",\n  \"summary\": {\"problems\": " + std::to_string(check.Errors()) +
+          ", \"warnings\": " + std::to_string(check.Warnings()) +
           ", \"rows_with_problems\": " + std::to_string(check.RowsWithProblems()) +
           ", \"text\": " + JsonText(check::messages::SummaryLine(check)) + "}\n}\n";
   std::fputs(json.c_str(), stdout);

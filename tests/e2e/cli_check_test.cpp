@@ -305,6 +305,15 @@ TEST_F(CliCheckTest, SkuPriceThatIsNotPositiveIsAWarning) {
   EXPECT_EQ(result.out,
             "row 4 (连衣裙): warning: SKU price \"0.00\" is not a positive number\n"
             "5.X package, 1 row: no problems, 1 warning\n");
+
+  // Scripts count what fails apart from what warns.
+  const CliResult json = RunCli({"check", "--format", "json", package.string()}, home_);
+  EXPECT_EQ(json.exit_code, 0) << json.err;
+  EXPECT_NE(json.out.find(R"("kind": "bad_sku_price", "warning": true)"), std::string::npos)
+      << json.out;
+  EXPECT_NE(json.out.find(R"("summary": {"problems": 0, "warnings": 1, "rows_with_problems": 0)"),
+            std::string::npos)
+      << json.out;
 }
 
 // generate names the first item ID its list holds more than once, and converts
