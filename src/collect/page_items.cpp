@@ -190,15 +190,22 @@ PageItem ItemOf(PageTemplate page_template, const Match& match) {
   return {};
 }
 
-}  // namespace
+// Every non-overlapping match by the engine alone over the whole text; throws
+// when the engine gives up.
+std::vector<Match> AllMatchesByEngineAlone(std::string_view text, const LayoutPattern& pattern) {
+  using Iterator = boost::regex_iterator<std::string_view::const_iterator>;
+  return {Iterator(text.begin(), text.end(), pattern.regex), Iterator()};
+}
 
-PageItems ItemsOfRegion(std::string_view region) {
+// The layout and items, with `all_matches` finding every match of a pattern.
+template <typename AllMatchesOf>
+PageItems ReadItems(std::string_view region, AllMatchesOf all_matches) {
   PageItems page;
   for (const Layout& layout : Layouts()) {
-    const std::vector<Match> item_matches = AllMatches(region, layout.item_pattern);
+    const std::vector<Match> item_matches = all_matches(region, layout.item_pattern);
     if (item_matches.empty()) continue;
     page.page_template = layout.page_template;
-    const std::vector<Match> price_matches = AllMatches(region, layout.price_pattern);
+    const std::vector<Match> price_matches = all_matches(region, layout.price_pattern);
     for (std::size_t i = 0; i < item_matches.size(); ++i) {
       PageItem item = ItemOf(layout.page_template, item_matches[i]);
       if (item.identifier.empty()) continue;
@@ -208,6 +215,18 @@ PageItems ItemsOfRegion(std::string_view region) {
     break;
   }
   return page;
+}
+
+}  // namespace
+
+PageItems ItemsOfRegion(std::string_view region) { return ReadItems(region, AllMatches); }
+
+std::optional<PageItems> ItemsOfRegionByEngineAlone(std::string_view region) {
+  try {
+    return ReadItems(region, AllMatchesByEngineAlone);
+  } catch (const std::runtime_error&) {
+    return std::nullopt;
+  }
 }
 
 }  // namespace collect

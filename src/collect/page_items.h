@@ -33,4 +33,12 @@ struct PageItems {
 // bound on backtracking) counts as matching nothing.
 PageItems ItemsOfRegion(std::string_view region);
 
+// The same reading by the regex engine alone: each pattern searched with plain
+// boost::regex_search iteration over the whole region, without the linear
+// pre-pass. Slow on hostile pages; it is the reference that tests and the
+// page_scan fuzz target hold ItemsOfRegion to, which must give the same result.
+// Nothing when the engine gives up on any pattern (its bound on backtracking
+// or its stack), where the two need not agree.
+std::optional<PageItems> ItemsOfRegionByEngineAlone(std::string_view region);
+
 }  // namespace collect

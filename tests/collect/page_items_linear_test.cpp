@@ -2,11 +2,11 @@
 // full of unfinished links costs one pass instead of a backtracking search per
 // start. These tests hold that shortcut to the patterns' own results.
 #include <array>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
 
-#include <boost/regex.hpp>
 #include <gtest/gtest.h>
 
 #include "collect/page_items.h"
@@ -20,54 +20,81 @@ namespace {
 
 using Item = PageItem;
 
-// The layouts as plain regex searches over the whole region: the reference.
+// The patterns searched by the regex engine alone over the whole region: the
+// reference. The regions here are small, so the engine never gives up.
 std::vector<Item> ReferenceItems(const std::string& region) {
-  constexpr auto syntax = boost::regex::perl | boost::regex::icase;
-  struct Layout {
-    boost::regex item;
-    boost::regex price;
-    int id_group;
-    int name_group;
-    bool id_from_link;   // "普通": the identifier is in the link after "id="
-    bool id_before_amp;  // "新天猫": the identifier runs up to "&"
-  };
-  static const std::array<Layout, 4> layouts = {{
-      {boost::regex("<a target=\"_blank\" href=\"(.*?)\" class=\"permalink\" style=\"\">\n(.*?)\n"
-                    "\\s*</a>",
-                    syntax),
-       boost::regex("&yen;</s><strong>(.*?)</strong>\n", syntax), 1, 2, true, false},
-      {boost::regex("<a class=\"item-name\" href=\".*?id=(.*?)\" target=\"_blank\">(.*?)</a>",
-                    syntax),
-       boost::regex("<span class=\"c-price\">(.*?)</span>", syntax), 1, 2, false, false},
-      {boost::regex("<a title=\"(.*?)\"  href=\".*?id=(.*?)\" target=\"_blank\">", syntax),
-       boost::regex("<strong>(.*?) 元</strong>"_gbk, syntax), 2, 1, false, false},
-      {boost::regex(
-           "<a class=\"item-name\"[\\s\\S]*?href=\".*?id=(.*?)\" target=\"_blank\">(.*?)</a>",
-           syntax),
-       boost::regex("<span class=\"c-price\">(.*?)</span>", syntax), 1, 2, false, true},
-  }};
-  using Iterator = boost::sregex_iterator;
-  for (const auto& layout : layouts) {
-    std::vector<boost::smatch> found(Iterator(region.begin(), region.end(), layout.item),
-                                     Iterator());
-    if (found.empty()) continue;
-    std::vector<boost::smatch> prices(Iterator(region.begin(), region.end(), layout.price),
-                                      Iterator());
-    std::vector<Item> items;
-    for (std::size_t i = 0; i < found.size(); ++i) {
-      std::string id = found[i][layout.id_group].str();
-      if (layout.id_from_link) id = common::TextBetween(id, "id=", "&");
-      if (layout.id_before_amp) id = common::TextBetween(id, "", "&");
-      if (id.empty()) continue;
-      items.push_back({id, found[i][layout.name_group].str(),
-                       i < prices.size() ? prices[i][1].str() : std::string()});
-    }
-    return items;
-  }
-  return {};
+  const std::optional<PageItems> page = ItemsOfRegionByEngineAlone(region);
+  EXPECT_TRUE(page) << "the engine gave up on: " << region;
+  return page ? page->items : std::vector<Item>{};
 }
 
 std::vector<Item> ItemsOf(const std::string& region) { return ItemsOfRegion(region).items; }
+
+// The pre-pass and the engine alone read the same layout, items and prices:
+// on each layout as pages have it, and on what a pre-pass could get wrong.
+TEST(PageItemsLinearTest, AgreesWithTheEngineAloneOnTrickyRegions) {
+  const std::string name = "宝贝"_gbk;
+  const std::string wangpu =
+      "<a class=\"item-name\" href=\"/item.htm?id=21\" target=\"_blank\">" + name + "</a>";
+  const std::string c_price = "<span class=\"c-price\">8.50</span>";
+  struct Case {
+    const char* name;
+    std::string region;
+    std::optional<PageTemplate> page_template;
+  };
+  const Case cases[] = {
+      {"Plain",
+       "<a target=\"_blank\" href=\"/item.htm?spm=a&id=11&ns=1\" class=\"permalink\" "
+       "style=\"\">\n" + name + "\n   </a>\n<s>&yen;</s><strong>59.00</strong>\n",
+       PageTemplate::kPlain},
+      {"Wangpu", wangpu + c_price, PageTemplate::kWangpu},
+      {"ShopStreet",
+       "<a title=\"" + name + "\"  href=\"/item.htm?id=31\" target=\"_blank\"><img/></a>" +
+           "<strong>39.00 元</strong>"_gbk,
+       PageTemplate::kShopStreet},
+      {"NewTmall",
+       "<a class=\"item-name\" data-spm=\"x\"\n href=\"/item.htm?id=41&rn=ab\" "
+       "target=\"_blank\">y</a>" + c_price,
+       PageTemplate::kNewTmall},
+      {"UnclosedStartBeforeAnItem",
+       "<a class=\"item-name\" href=\"/item.htm?id=9\" targ" + wangpu + c_price,
+       PageTemplate::kWangpu},
+      {"UnclosedStartAfterAnItem", wangpu + c_price + "<a class=\"item-name\" href=\"/x?id=9",
+       PageTemplate::kWangpu},
+      {"UnclosedPlainName",
+       "<a target=\"_blank\" href=\"/item.htm?id=5&a\" class=\"permalink\" style=\"\">\nx\n  "
+       "\n<s>&yen;</s><strong>1",
+       std::nullopt},
+      {"StrayLeadByteBeforeTheClosingTag",
+       "<a class=\"item-name\" href=\"/item.htm?id=1\" target=\"_blank\">\x81</a>" + wangpu,
+       PageTemplate::kWangpu},
+      {"StrayLeadByteBeforeAQuote",
+       "<a title=\"x\xFE\"  href=\"/item.htm?id=1\" target=\"_blank\">"
+       "<a title=\"y\"  href=\"/item.htm?id=2\" target=\"_blank\">",
+       PageTemplate::kShopStreet},
+      {"LeadByteTakingTheFirstLetterOfAPiece",
+       "\xB1<a class=\"item-name\" href=\"/item.htm?id=7\" target=\"_blank\">q</a>",
+       PageTemplate::kWangpu},
+      {"MixedCase",
+       "<A CLASS=\"Item-Name\" HREF=\"/item.htm?ID=8\" TARGET=\"_BLANK\">q</A>"
+       "<SPAN class=\"C-PRICE\">2.00</Span>",
+       PageTemplate::kWangpu},
+      {"MixedCasePlain",
+       "<A Target=\"_blank\" HREF=\"/item.htm?Id=3&x\" CLASS=\"PERMALINK\" style=\"\">\nn\n</A>"
+       "&YEN;</S><STRONG>3.00</STRONG>\n",
+       PageTemplate::kPlain},
+      {"NothingToRead", "<html>" + name + "</html>", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::optional<PageItems> engine = ItemsOfRegionByEngineAlone(c.region);
+    ASSERT_TRUE(engine);
+    const PageItems fast = ItemsOfRegion(c.region);
+    EXPECT_EQ(engine->page_template, c.page_template);
+    EXPECT_EQ(fast.page_template, engine->page_template);
+    EXPECT_EQ(fast.items, engine->items);
+  }
+}
 
 // Regions stitched from the patterns' own pieces, broken and reordered at random:
 // the shortcut must find exactly what the plain search finds.
