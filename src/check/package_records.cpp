@@ -1,42 +1,38 @@
 #include "check/package_records.h"
 
 #include "common/gbk_text.h"
-#include "convert/package_row.h"
 
 namespace check {
 namespace {
 
-using convert::kQuotePlaceholder;
+constexpr std::string_view kQuote = "\"";
 
-// The field a span of placeholder rows holds, as the file's reader reads it.
+// The field a span of the file holds, as the file's reader reads it.
 std::string FieldValue(std::string_view span) {
-  if (!span.starts_with(kQuotePlaceholder))
-    return common::ReplaceAll(span, kQuotePlaceholder, "\"");
-  const std::size_t width = kQuotePlaceholder.size();
+  if (!span.starts_with(kQuote)) return std::string(span);
   std::string value;
-  for (std::size_t at = width;;) {
-    const std::size_t found = common::FindText(span, kQuotePlaceholder, at);
+  for (std::size_t at = kQuote.size();;) {
+    const std::size_t found = common::FindText(span, kQuote, at);
     if (found == common::kNotFound) return value.append(span.substr(at));
     value.append(span.substr(at, found - at));
-    if (span.substr(found + width, width) != kQuotePlaceholder) {
+    if (span.substr(found + 1, 1) != kQuote) {
       // Bytes after the closing quote stay with the field, as CSV readers keep them.
-      return value.append(common::ReplaceAll(span.substr(found + width), kQuotePlaceholder, "\""));
+      return value.append(span.substr(found + 1));
     }
     value += '"';
-    at = found + 2 * width;
+    at = found + 2;
   }
 }
 
 }  // namespace
 
-PackageRecords::PackageRecords(std::string_view text)
-    : rows_(common::ReplaceAll(text, "\"", kQuotePlaceholder)) {}
+PackageRecords::PackageRecords(std::string_view text) : rows_(text) {}
 
 bool PackageRecords::Next(std::vector<std::string>& fields) {
   fields.clear();
   if (next_ >= rows_.size()) return false;
   const std::string_view rows = rows_;
-  next_ = convert::ReadPackageRow(rows, next_, spans_);
+  next_ = convert::ReadPackageRow(rows, next_, spans_, kQuote);
   for (const convert::FieldSpan& span : spans_) {
     fields.push_back(FieldValue(rows.substr(span.begin, span.end - span.begin)));
   }

@@ -22,10 +22,10 @@ class PackageRecords {
   bool Next(std::vector<std::string>& fields);
 
  private:
-  // The text with every double quote made the rows' placeholder, so that
-  // convert's row reader, which reads the rows a run collects, reads the file.
-  // A run writes no placeholder into a file (it doubles those of its fields);
-  // one typed into a file by hand reads as a double quote.
+  // Read by convert's row reader, which reads the rows a run collects, with
+  // the file's double quote in place of their placeholder. (Mapping each
+  // quote to the placeholder instead would misread a field that holds "|*"
+  // before a quote: "|*|*|" does not say where the placeholder starts.)
   std::string rows_;
   std::size_t next_ = 0;
   std::vector<convert::FieldSpan> spans_;

@@ -24,17 +24,32 @@ bool EndsInHalfCharacter(std::string_view text) {
   return at + 1 == text.size() && common::IsLeadByte(static_cast<unsigned char>(text[at]));
 }
 
+// True when the text ends in "|*" that starts at a character: before the
+// closing placeholder it would make "|*|*|", where the file's writer takes the
+// placeholder two bytes early and the field would end in "*|".
+bool EndsInBarStar(std::string_view text) {
+  if (!text.ends_with("|*")) return false;
+  std::size_t at = 0;
+  while (at + 2 < text.size()) at += common::CharacterLength(text, at);
+  return at + 2 == text.size();
+}
+
 // The descriptions hold their quotes doubled already. A quote added to them
 // later on its own (an image path, say) would end the field's quoting: an odd
 // run of quotes gets one more, so every run reads back as half its length.
+// Runs are counted by characters, as the quotes are read: a quote that a lead
+// byte takes along is no quote to the reader.
 std::string WithEvenQuoteRuns(std::string_view text) {
   std::string result;
   result.reserve(text.size());
   std::size_t run = 0;
-  for (const char byte : text) {
-    if (byte != '"' && run % 2 == 1) result += '"';
-    run = byte == '"' ? run + 1 : 0;
-    result += byte;
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t length = common::CharacterLength(text, at);
+    const bool quote = length == 1 && text[at] == '"';
+    if (!quote && run % 2 == 1) result += '"';
+    run = quote ? run + 1 : 0;
+    result.append(text.substr(at, length));
+    at += length;
   }
   if (run % 2 == 1) result += '"';
   return result;
@@ -49,6 +64,10 @@ void AppendField(std::string& row, std::string_view text, ColumnQuoting quoting)
   if (quoting == ColumnQuoting::kBare && !NeedsQuotes(text)) {
     row += text;
     return;
+  }
+  if (EndsInBarStar(text)) {
+    whole = std::string(text.substr(0, text.size() - 2)) + "\xA3\xFC*";  // "｜*"
+    text = whole;
   }
   // A double quote is never the second byte of a double-byte character.
   std::string escaped = quoting == ColumnQuoting::kQuotedEscaped

@@ -20,9 +20,10 @@ inline constexpr std::string_view kQuotePlaceholder = "|*|";
 // quoted field is doubled (in the descriptions, whose quotes come doubled, a
 // quote left on its own), a bare field that holds a comma, a double quote, a
 // line break or the placeholder is quoted instead, a placeholder inside a
-// field is doubled (it reads back as one double quote), and a field that ends
-// in half a double-byte character ends in "?" instead. Fields of ordinary
-// answers need none of this and are written as they are.
+// field is doubled (it reads back as one double quote), a field that ends in
+// half a double-byte character ends in "?" instead, and a quoted field that
+// ends in "|*" (which would run into the closing placeholder) ends in "｜*".
+// Fields of ordinary answers need none of this and are written as they are.
 std::string BuildPackageRow(const ItemRecord& record, app::PackageFormat package_format,
                             std::string_view mall_host);
 

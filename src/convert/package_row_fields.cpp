@@ -6,19 +6,19 @@
 namespace convert {
 namespace {
 
-bool PlaceholderAt(std::string_view rows, std::size_t at) {
-  return rows.substr(at, kQuotePlaceholder.size()) == kQuotePlaceholder;
+bool QuoteAt(std::string_view rows, std::size_t at, std::string_view quote) {
+  return rows.substr(at, quote.size()) == quote;
 }
 
-// Just after the placeholder that closes the quoted field whose content starts
-// at `from`; the end of the text when none does.
-std::size_t QuotedEnd(std::string_view rows, std::size_t from) {
-  const std::size_t width = kQuotePlaceholder.size();
+// Just after the quote that closes the quoted field whose content starts at
+// `from`; the end of the text when none does.
+std::size_t QuotedEnd(std::string_view rows, std::size_t from, std::string_view quote) {
+  const std::size_t width = quote.size();
   for (;;) {
     // The second byte of a double-byte character can be "|": search by characters.
-    const std::size_t found = common::FindText(rows, kQuotePlaceholder, from);
+    const std::size_t found = common::FindText(rows, quote, from);
     if (found == common::kNotFound) return rows.size();
-    if (!PlaceholderAt(rows, found + width)) return found + width;
+    if (!QuoteAt(rows, found + width, quote)) return found + width;
     from = found + 2 * width;
   }
 }
@@ -27,11 +27,16 @@ std::size_t QuotedEnd(std::string_view rows, std::size_t from) {
 
 std::size_t ReadPackageRow(std::string_view rows, std::size_t begin,
                            std::vector<FieldSpan>& fields) {
+  return ReadPackageRow(rows, begin, fields, kQuotePlaceholder);
+}
+
+std::size_t ReadPackageRow(std::string_view rows, std::size_t begin,
+                           std::vector<FieldSpan>& fields, std::string_view quote) {
   fields.clear();
   std::size_t at = begin;
   for (;;) {
     const std::size_t field_begin = at;
-    if (PlaceholderAt(rows, at)) at = QuotedEnd(rows, at + kQuotePlaceholder.size());
+    if (QuoteAt(rows, at, quote)) at = QuotedEnd(rows, at + quote.size(), quote);
     // Neither byte is ever the second byte of a double-byte character.
     const std::size_t stop = rows.find_first_of(",\n", at);
     if (stop == std::string_view::npos) {

@@ -38,6 +38,11 @@ TEST(PackageRecordsTest, ReadsFieldsWithThePackagesQuoting) {
       // 81 7C is one character whose second byte is "|": with the "*" and the
       // quote after it, a byte search would see a closing quote one byte early.
       {"second byte | before a quote", "\"\x81|*\",x\r\n", {{"\x81|*", "x"}}},
+      // "|*" and a quote after it: were quotes read as the rows' placeholder
+      // "|*|", "|*|*|" would close the field two bytes early.
+      {"bar and star before the closing quote", "\"a|*\",b\r\n", {{"a|*", "b"}}},
+      {"bar and star before a doubled quote", "\"d\"\"|*\"\"f\"\"\"\r\n", {{"d\"|*\"f\""}}},
+      {"a placeholder typed into the file is text", "\"a|*|b\",|*|\r\n", {{"a|*|b", "|*|"}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -122,6 +122,9 @@ TEST_F(PackageRowTest, FieldsThatWouldBreakTheRowAreMended) {
       {"placeholder in a description", &ItemRecord::description, "a|*|b", ",|*|a|*||*|b|*|,"},
       {"lone quote in a description", &ItemRecord::description, "a\"b\"\"\"c\"",
        ",|*|a\"\"b\"\"\"\"c\"\"|*|,"},
+      // A lead byte takes the quote after it along; the lone quote after that gets its pair.
+      {"quote after a lead byte in a description", &ItemRecord::description, "a\x81\"\"b",
+       ",|*|a\x81\"\"\"b|*|,"},
       {"comma in a bare field", &ItemRecord::price, "1,000.00", ",|*|1,000.00|*|,"},
       {"quote in a bare field", &ItemRecord::price, "9\"", ",|*|9\"\"|*|,"},
       {"line break in a bare field", &ItemRecord::cid, "1\r\n2", "|*|T|*|,|*|1\r\n2|*|,"},
@@ -130,6 +133,13 @@ TEST_F(PackageRowTest, FieldsThatWouldBreakTheRowAreMended) {
       {"half a character ends a quoted field", &ItemRecord::title, "ab\xB0", "|*|ab?|*|,"},
       {"half a character ends a bare field", &ItemRecord::price, "1\xB0", ",1?,"},
       {"a whole character stays", &ItemRecord::title, "长"_gbk, "|*|" + "长"_gbk + "|*|,"},
+      // "|*|*|" would give the placeholder two bytes early: the field would end in "*|".
+      {"bar and star end a quoted field", &ItemRecord::title, "a|*", "|*|a" + "｜*"_gbk + "|*|,"},
+      {"bar and star end a bare field that is quoted", &ItemRecord::price, "1,|*",
+       ",|*|1," + "｜*"_gbk + "|*|,"},
+      {"bar and star end a bare field", &ItemRecord::price, "1|*", ",1|*,"},
+      {"bar as a second byte before the star stays", &ItemRecord::title, "\x81|*",
+       "|*|\x81|*|*|,"},
       {"line break in a quoted field stays", &ItemRecord::title, "a\r\nb", "|*|a\r\nb|*|,"},
   };
   for (const Case& c : cases) {
