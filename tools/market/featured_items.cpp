@@ -260,6 +260,33 @@ CatalogItem CottonSocks() {
   return item;
 }
 
+// Image addresses with the size suffixes the marketplace's answers carry, some
+// of images whose full-size address answers 404 (kSizedOnlyFolder).
+CatalogItem CeramicMug() {
+  const std::string id = "526817302941";
+  CatalogItem item =
+      BaseItem(id, "北欧陶瓷马克杯 大容量 办公室水杯 情侣咖啡杯", "50016434", "45.00");
+  item.props = "20000:3275069;1627207:28320;1627207:28341";
+  item.item_imgs = {{"/img/bao/uploaded/i1/" + id + "_m1.jpg_400x400.jpg", ""},
+                    {"/img/bao/uploaded/i2/" + id + "_m2.png_60x60q90.jpg", ""},
+                    {"/img/sized-only/i3/" + id + "_m3.jpg_q90.jpg", ""}};
+  item.prop_imgs = {{"/img/bao/uploaded/i1/" + id + "_p1.jpg_400x400q75.jpg", "1627207:28320"},
+                    {"/img/sized-only/i2/" + id + "_p2.jpg_400x400.jpg", "1627207:28341"}};
+  AddSku(item, {{"1627207", "28320", "颜色分类", "白色"}}, "45.00", "80", "MUG-W");
+  AddSku(item, {{"1627207", "28341", "颜色分类", "黑色"}}, "45.00", "60", "MUG-B");
+  item.desc = EncodeHtml(
+      "<p><img src=\"" + DescImage(item, "/img/imgextra/taobao/i1/" + id + "_d1.jpg_400x400.jpg") +
+      "\"></p>\n<p>容量约400ml，可进微波炉</p>\n<p><img src=\"" +
+      DescImage(item, "/img/imgextra/taobao/i2/" + id + "_d2.png_400x400q75.jpg", "_.webp") +
+      "\"></p>\n<table background=\"" +
+      DescImage(item, "/img/sized-only/i3/" + id + "_bg.jpg_q90.jpg") +
+      "\"><tr><td></td></tr></table>");
+  item.wireless_desc = EncodeHtml(
+      "<wapDesc><txt>北欧简约</txt><img>" +
+      DescImage(item, "/img/imgextra/taobao/i1/" + id + "_w1.jpg_q90.jpg") + "</img></wapDesc>");
+  return item;
+}
+
 }  // namespace
 
 std::vector<CatalogItem> FeaturedItems() {
@@ -267,5 +294,7 @@ std::vector<CatalogItem> FeaturedItems() {
           LongjingTea(),       LeatherBelt(),          CasualTrousers(), PhoneCase(),
           CustomPrintTshirt(), CottonSocks()};
 }
+
+std::vector<CatalogItem> SizedImageItems() { return {CeramicMug()}; }
 
 }  // namespace market

@@ -11,4 +11,8 @@ namespace market {
 // custom sales attributes, food-safety data, GBK answers, a lone double quote.
 std::vector<CatalogItem> FeaturedItems();
 
+// Items whose image addresses carry the marketplace's size suffixes; the
+// catalog lists them last, so that no earlier item changes its place.
+std::vector<CatalogItem> SizedImageItems();
+
 }  // namespace market

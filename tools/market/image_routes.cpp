@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -70,18 +71,55 @@ Server::Handler Fixed(Response response) {
   return [response = std::move(response)](const Request&) { return response; };
 }
 
+// The image at its full-size path, and at each of its sized ones.
+void AddSizedImage(Server& server, std::string_view full_size_path,
+                   std::chrono::milliseconds latency, Server::Handler handler) {
+  const std::string path(full_size_path);
+  AddImage(server, path, latency, std::move(handler));
+  for (const std::string_view suffix : kSizeSuffixes) {
+    AddImage(server, path + std::string(suffix), latency,
+             Fixed(Response::Ok(ThumbnailImage(), "image/jpeg")));
+  }
+}
+
 }  // namespace
 
+const std::string& ThumbnailImage() {
+  // A comment segment after the JFIF header: still a JPEG to any reader.
+  static const std::string image = [] {
+    constexpr std::string_view kComment("\xFF\xFE\x00\x0Bthumbnail", 13);
+    constexpr std::size_t kAfterJfifHeader = 20;
+    std::string bytes = JpegImage();
+    bytes.insert(kAfterJfifHeader, kComment);
+    return bytes;
+  }();
+  return image;
+}
+
+std::string_view FullSizePath(std::string_view path) {
+  for (const std::string_view suffix : kSizeSuffixes) {
+    if (path.ends_with(suffix)) return path.substr(0, path.size() - suffix.size());
+  }
+  return path;
+}
+
 void AddImageRoutes(Server& server, std::chrono::milliseconds latency) {
+  std::set<std::string, std::less<>> full_size_paths;
   for (const CatalogItem& item : ItemCatalog()) {
     for (const std::string& path : ImagePaths(item)) {
-      AddImage(server, path, latency, Fixed(ImageAnswer(path)));
+      full_size_paths.emplace(FullSizePath(path));
     }
+  }
+  for (const std::string& path : full_size_paths) {
+    AddSizedImage(
+        server, path, latency,
+        Fixed(path.starts_with(kSizedOnlyFolder) ? Response::NotFound() : ImageAnswer(path)));
   }
   for (const char* path :
        {kJpegImagePath, kPngImagePath, kGifImagePath, kBmpImagePath, kTiffImagePath}) {
-    AddImage(server, path, latency, Fixed(ImageAnswer(path)));
+    AddSizedImage(server, path, latency, Fixed(ImageAnswer(path)));
   }
+  AddSizedImage(server, kSizedOnlyImagePath, latency, Fixed(Response::NotFound()));
   AddImage(server, kPlaceholderImagePath, latency,
            Fixed(Response::Ok(PlaceholderGif(), "image/gif")));
   AddImage(server, kEmptyImagePath, latency, Fixed(Response::Ok("", "image/jpeg")));

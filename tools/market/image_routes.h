@@ -1,6 +1,8 @@
 #pragma once
 
 #include <chrono>
+#include <string>
+#include <string_view>
 
 namespace market {
 
@@ -22,10 +24,31 @@ inline constexpr const char* kTrailerImagePath = "/img/test/trailer.jpg";
 // A JPEG after ?ms=N milliseconds (at most kMaxSlowLatency of fault_routes.h).
 inline constexpr const char* kSlowImagePath = "/img/test/slow.jpg";
 
+// The size suffixes the image servers take after an image's file name, as the
+// marketplace's do: each serves ThumbnailImage(), also with "_.webp" appended.
+inline constexpr std::string_view kSizeSuffixes[] = {"_400x400.jpg", "_q90.jpg", "_60x60q90.jpg",
+                                                     "_400x400q75.jpg"};
+
+// The full-size address of an image below this folder answers 404 and only its
+// sized ones serve it, as for a picture whose original the servers no longer keep.
+inline constexpr const char* kSizedOnlyFolder = "/img/sized-only/";
+
+// A JPEG served at its sized addresses only.
+inline constexpr const char* kSizedOnlyImagePath = "/img/sized-only/test/photo.jpg";
+
+// What a sized address serves: JpegImage() with a comment, so that a client
+// can tell which of the two it fetched.
+const std::string& ThumbnailImage();
+
+// A catalog image path without the size suffix (of kSizeSuffixes) it ends in.
+std::string_view FullSizePath(std::string_view path);
+
 // The image servers: every image path of the catalog's items, with an image of
 // the type its name ends in (".jpg", ".png", ".gif", ".bmp", ".tif"), and the
 // fixed paths above. Each path is also served with "_.webp" appended, the
-// ending real image addresses carry. `latency` delays every image answer.
+// ending real image addresses carry. A catalog path that ends in a size suffix
+// is served with its full-size path beside it; the full-size path of each image
+// is also served with every size suffix. `latency` delays every image answer.
 void AddImageRoutes(Server& server, std::chrono::milliseconds latency = {});
 
 }  // namespace market

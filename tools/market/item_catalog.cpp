@@ -14,6 +14,9 @@ const std::vector<CatalogItem>& ItemCatalog() {
     for (CatalogItem& item : GeneratedItems()) {
       items.push_back(std::move(item));
     }
+    for (CatalogItem& item : SizedImageItems()) {
+      items.push_back(std::move(item));
+    }
     return items;
   }();
   return catalog;
