@@ -43,6 +43,8 @@ CompletionWindow::CompletionWindow(app::Shell& shell, HelpPages help_pages, QWid
   not_tried_ = Named(new QLabel(), "未完成标签");
   not_written_ = Named(new QLabel(), "未写成标签");
   not_written_->setWordWrap(true);
+  applied_rules_ = Named(new QLabel(), "已应用规则标签");
+  applied_rules_->setWordWrap(true);
 
   // The design's places, in a grid that grows with the captions' fonts.
   auto* layout = new QGridLayout(this);
@@ -56,6 +58,7 @@ CompletionWindow::CompletionWindow(app::Shell& shell, HelpPages help_pages, QWid
   layout->addWidget(check_button_, 5, 0);
   layout->addWidget(not_tried_, 6, 0, 1, 2);
   layout->addWidget(not_written_, 7, 0, 1, 2);
+  layout->addWidget(applied_rules_, 8, 0, 1, 2);
   // Just big enough for what it shows: it shrinks when a note goes.
   layout->setSizeConstraint(QLayout::SetFixedSize);
 
@@ -85,7 +88,8 @@ void CompletionWindow::Open(const run::Completion& completion) {
   failed_->setText(QStringFromGbk(labels.failed));
   failure_button_->setVisible(labels.show_failure_button);
   for (auto [label, text] :
-       {std::pair{not_tried_, &labels.not_tried}, std::pair{not_written_, &labels.not_written}}) {
+       {std::pair{not_tried_, &labels.not_tried}, std::pair{not_written_, &labels.not_written},
+        std::pair{applied_rules_, &labels.applied_rules}}) {
     label->setText(QStringFromGbk(*text));
     label->setVisible(!text->empty());
   }

@@ -32,6 +32,7 @@
 #include "gui/gbk_qstring.h"
 #include "gui/item_list_menu.h"
 #include "gui/keyboard_shortcuts.h"
+#include "gui/listing_rules_group.h"
 #include "gui/login_window.h"
 #include "gui/mode_page.h"
 #include "gui/progress_status.h"
@@ -185,8 +186,11 @@ void MainWindow::ConnectCollectPage() {
   on_click(RunControl::kStart, [this] { run_controller_.StartRun(); });
   on_click(RunControl::kPause, [this] { run_controller_.TogglePause(); });
   on_click(RunControl::kStop, [this] { run_controller_.StopRun(); });
-  connect(&settings_page_->SaveButton(), &QPushButton::clicked, this,
-          [this] { settings_file_.SaveSettings(); });
+  connect(&settings_page_->SaveButton(), &QPushButton::clicked, this, [this] {
+    if (HandOverListingRules(settings_page_->RulesGroup(), settings_file_, setup_.prompts)) {
+      settings_file_.SaveSettings();
+    }
+  });
 
   QMenu* menu = NewItemListMenu(
       {ui_thread_, item_list_, setup_.prompts, setup_.shell, setup_.files.directory}, this);
@@ -222,7 +226,12 @@ void MainWindow::OpenModePage(int n) {
   }
 }
 
-void MainWindow::LoadSettings() { settings_file_.LoadSettings(); }
+void MainWindow::LoadSettings() {
+  settings_file_.LoadSettings();
+  settings_page_->RulesGroup().Show(settings_file_.Current().listing_rules);
+}
+
+app::Settings MainWindow::CurrentSettings() const { return settings_file_.Current(); }
 
 void MainWindow::OfferUnfinishedRun() { run_controller_.OfferUnfinishedRun(); }
 

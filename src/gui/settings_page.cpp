@@ -16,6 +16,7 @@
 
 #include "gui/design_name.h"
 #include "gui/gbk_qstring.h"
+#include "gui/listing_rules_group.h"
 
 namespace gui {
 namespace {
@@ -54,6 +55,7 @@ SettingsPage::SettingsPage(QWidget* parent) : QWidget(parent) {
   failure_combo_->setCurrentIndex(-1);
   replacement_link_box_ = Named(new QLineEdit(), "编辑框4");
   save_button_ = Named(new QPushButton(Utf8("保存配置")), "保存配置");
+  rules_group_ = Named(new ListingRulesGroup(), "上架规则");
 
   // Each group is exclusive on its own: a format and a hyperlink treatment.
   auto* format_group = new QButtonGroup(this);
@@ -98,6 +100,7 @@ SettingsPage::SettingsPage(QWidget* parent) : QWidget(parent) {
   auto* options = new QWidget();
   auto* layout = new QVBoxLayout(options);
   for (QWidget* group : {images, links, sale_props, format}) layout->addWidget(group);
+  layout->addWidget(rules_group_);
   auto* save_row = new QHBoxLayout();
   save_row->addStretch();
   save_row->addWidget(save_button_);
@@ -125,5 +128,7 @@ QComboBox& SettingsPage::FailureCombo() const { return *failure_combo_; }
 QLineEdit& SettingsPage::ReplacementLinkBox() const { return *replacement_link_box_; }
 
 QPushButton& SettingsPage::SaveButton() const { return *save_button_; }
+
+ListingRulesGroup& SettingsPage::RulesGroup() const { return *rules_group_; }
 
 }  // namespace gui

@@ -14,8 +14,11 @@ class QRadioButton;
 
 namespace gui {
 
-// The "配置" page: the conversion options and "保存配置", in the window's
-// start state (nothing checked or selected, every box enabled).
+class ListingRulesGroup;
+
+// The "配置" page: the conversion options, the listing rules and "保存配置",
+// in the window's start state (nothing checked or selected, every box
+// enabled, every rule off).
 class SettingsPage final : public QWidget {
  public:
   explicit SettingsPage(QWidget* parent = nullptr);
@@ -25,6 +28,7 @@ class SettingsPage final : public QWidget {
   QComboBox& FailureCombo() const;
   QLineEdit& ReplacementLinkBox() const;  // "编辑框4"
   QPushButton& SaveButton() const;        // "保存配置"
+  ListingRulesGroup& RulesGroup() const;  // "上架规则"
 
  private:
   std::array<QCheckBox*, 4> boxes_{};
@@ -32,6 +36,7 @@ class SettingsPage final : public QWidget {
   QComboBox* failure_combo_ = nullptr;
   QLineEdit* replacement_link_box_ = nullptr;
   QPushButton* save_button_ = nullptr;
+  ListingRulesGroup* rules_group_ = nullptr;
 };
 
 }  // namespace gui

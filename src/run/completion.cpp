@@ -1,6 +1,9 @@
 #include "run/completion.h"
 
+#include "common/encoding.h"
 #include "run/messages.h"
+
+using namespace common::literals;
 
 namespace run {
 
@@ -15,6 +18,10 @@ CompletionLabels LabelsOf(const Completion& completion) {
   }
   if (!completion.package_written) {
     labels.not_written = messages::NotWrittenLabel(completion.write_failure);
+  }
+  if (!completion.applied_rules.empty()) {
+    labels.applied_rules = "已应用规则："_gbk;
+    for (const std::string& line : completion.applied_rules) labels.applied_rules += "\n" + line;
   }
   return labels;
 }

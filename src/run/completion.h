@@ -24,6 +24,9 @@ struct Completion {
   std::vector<int> converted_rows;
   // The items that failed or were not tried, by row: "点击查看为什么会失败！" lists them.
   std::vector<FailedItem> failed_items;
+  // The listing rules the run applied, one GBK line each, as taken when it
+  // started; empty when every rule was off.
+  std::vector<std::string> applied_rules = {};
 
   bool operator==(const Completion&) const = default;
 };
@@ -36,6 +39,8 @@ struct CompletionLabels {
   bool show_failure_button = false;  // "点击查看为什么会失败！", when something failed
   std::string not_tried;             // "未完成： " and the number; empty when all were tried
   std::string not_written;           // why the package file is missing; empty when written
+  // "已应用规则：" and the rules' lines, one a line; empty when no rule was on.
+  std::string applied_rules = {};
 
   bool operator==(const CompletionLabels&) const = default;
 };

@@ -266,6 +266,8 @@ ResumeOutcome RunController::Start(const std::filesystem::path& journal_file) {
     journal_.Close();
     return Refused(ResumeRefusal::kNotStarted);
   }
+  // Taken once: the completion names the rules the run began with.
+  applied_rules_ = app::DescribeListingRules(RunSettings().listing_rules);
   const app::OutputTarget target = state_.Target();
   const std::string image_folder = target.folder + target.package_name;
   std::error_code ignored;
@@ -416,6 +418,7 @@ void RunController::WritePackage(const RunResults& results) {
   completion.package_path = package_path_;
   completion.package_written = !write_failure;
   completion.failed_items = results.failed_items;
+  completion.applied_rules = applied_rules_;
   const std::vector<int> list_rows = ListRowsOf(results.converted_rows);
   if (write_failure) {
     // Nothing reached the seller: every row stays for the next run, and the

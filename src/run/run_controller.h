@@ -176,6 +176,8 @@ class RunController {
   std::vector<int> list_rows_;
   std::vector<std::string> item_ids_;
   std::optional<app::PackageFormat> resumed_format_;
+  // The lines of the listing rules the run applies, for its completion.
+  std::vector<std::string> applied_rules_;
   RunJournal journal_;
   std::filesystem::path journal_file_;
   std::mutex workers_mutex_;

@@ -1,5 +1,7 @@
 #include "gui/completion_window.h"
 
+#include <vector>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -39,6 +41,11 @@ run::Completion NotWritten(int total, const char* why) {
   return completion;
 }
 
+run::Completion WithRules(run::Completion completion, std::vector<const char*> lines) {
+  for (const char* line : lines) completion.applied_rules.push_back(common::Utf8ToGbk(line));
+  return completion;
+}
+
 TEST(CompletionWindowTest, ShowsTheNumbersAndOpensFolderAndHelp) {
   app::HeadlessShell shell;
   CompletionWindow window(shell, {"http://help/upload", "http://help/failure"});
@@ -50,28 +57,39 @@ TEST(CompletionWindowTest, ShowsTheNumbersAndOpensFolderAndHelp) {
     run::Completion completion;
     const char* labels[3];
     bool failure_button;
-    const char* notes[2];  // "未完成标签", "未写成标签"; empty: hidden
+    const char* notes[3];  // "未完成标签", "未写成标签", "已应用规则标签"; empty: hidden
   } kCases[] = {
       {"all succeeded",
        Numbers(3, 3, 0),
        {"下载总数： 3", "成功下载： 3", "下载失败： 0"},
        false,
-       {"", ""}},
+       {"", "", ""}},
       {"one failed",
        Numbers(3, 2, 1),
        {"下载总数： 3", "成功下载： 2", "下载失败： 1"},
        true,
-       {"", ""}},
+       {"", "", ""}},
       {"stopped",
        Numbers(10, 3, 0, 7),
        {"下载总数： 10", "成功下载： 3", "下载失败： 0"},
        false,
-       {"未完成： 7", ""}},
+       {"未完成： 7", "", ""}},
       {"package not written",
        NotWritten(2, "disk full"),
        {"下载总数： 2", "成功下载： 2", "下载失败： 0"},
        false,
-       {"", "数据包没有写成：disk full"}},
+       {"", "数据包没有写成：disk full", ""}},
+      {"rules applied",
+       WithRules(Numbers(3, 3, 0), {"价格规则：原价 × 1.2 + 3，尾数取 .9", "下载原图"}),
+       {"下载总数： 3", "成功下载： 3", "下载失败： 0"},
+       false,
+       {"", "", "已应用规则：\n价格规则：原价 × 1.2 + 3，尾数取 .9\n下载原图"}},
+      // The window opened again for a run without rules says nothing of the last one's.
+      {"no rules after a run with rules",
+       Numbers(3, 3, 0),
+       {"下载总数： 3", "成功下载： 3", "下载失败： 0"},
+       false,
+       {"", "", ""}},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
@@ -83,8 +101,8 @@ TEST(CompletionWindowTest, ShowsTheNumbersAndOpensFolderAndHelp) {
       EXPECT_EQ(static_cast<QLabel*>(find(kLabels[i]))->text(), QString::fromUtf8(c.labels[i]));
     }
     EXPECT_EQ(find("按钮1")->isVisible(), c.failure_button);
-    const char* kNotes[] = {"未完成标签", "未写成标签"};
-    for (int i = 0; i < 2; ++i) {
+    const char* kNotes[] = {"未完成标签", "未写成标签", "已应用规则标签"};
+    for (int i = 0; i < 3; ++i) {
       const auto* note = static_cast<QLabel*>(find(kNotes[i]));
       EXPECT_EQ(note->isVisible(), *c.notes[i] != '\0');
       if (*c.notes[i] != '\0') {

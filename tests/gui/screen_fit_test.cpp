@@ -72,8 +72,8 @@ run::FailedItem Failed(int row, const char* title) {
                       common::Utf8ToGbk("网络错误：connection refused by 127.0.0.1:1")}};
 }
 
-// A run with all the completion window can say: failures, items not tried
-// and a package to check.
+// A run with all the completion window can say: failures, items not tried,
+// the rules it applied and a package to check.
 run::Completion StoppedWithFailures(const std::filesystem::path& package) {
   run::Completion completion;
   completion.total_items = 1200;
@@ -84,6 +84,12 @@ run::Completion StoppedWithFailures(const std::filesystem::path& package) {
   completion.package_path = common::TextFromPath(package);
   completion.failed_items = {Failed(2, "韩版 真皮手提包 2024新款 女士单肩斜挎包 大容量通勤托特包"),
                              Failed(10, "纯棉袜子")};
+  for (const char* line :
+       {"价格规则：原价 × 1.35 + 12.5，尾数取 .99，最低 9.9 元",
+        "标题规则：替换 12 项，前缀“2024新款 韩版 正品包邮”，后缀“热卖 限时特价”，截到 60 字节",
+        "下载原图", "去除重复宝贝", "价格筛选：不低于 10 元，不高于 2000 元"}) {
+    completion.applied_rules.push_back(common::Utf8ToGbk(line));
+  }
   return completion;
 }
 

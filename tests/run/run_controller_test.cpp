@@ -196,6 +196,36 @@ TEST_F(RunTest, ListOfEmptyIdsEndsAtOnceWithTheHeaderOnly) {
       LogText(), " 第：0/0 个宝贝 下载完成！成功： 0 失败：0 正在写文件...\r\n"_gbk));
 }
 
+// The completion names the rules the run started with, one line each and in
+// the settings' order; a run with every rule off names none (the completions
+// of the other tests).
+TEST_F(RunTest, CompletionNamesTheRulesTheRunApplied) {
+  settings_.listing_rules = {.price = app::PriceRule{.factor_micros = 1200000,
+                                                     .add_micros = -500000,
+                                                     .rounding = app::PriceRounding::kEndsIn9,
+                                                     .floor_micros = 0},
+                             .title = std::nullopt,
+                             .full_size_images = false,
+                             .dedupe = true,
+                             .min_price_micros = std::nullopt,
+                             .max_price_micros = 100 * app::kMicros};
+  AddRows(CatalogIds(2));
+
+  ASSERT_TRUE(controller_->StartRun());
+  const std::optional<Completion> completion = controller_->WaitUntilIdle();
+
+  ASSERT_TRUE(completion);
+  const std::vector<std::string> lines = {"价格规则：原价 × 1.2 - 0.5，尾数取 .9"_gbk,
+                                          "去除重复宝贝"_gbk, "价格筛选：不高于 100 元"_gbk};
+  EXPECT_EQ(completion->applied_rules, lines);
+  const std::vector<CompletionScene> scenes = Completions();
+  ASSERT_EQ(scenes.size(), 1u);
+  EXPECT_EQ(scenes[0].completion.applied_rules, lines);
+  EXPECT_EQ(LabelsOf(*completion).applied_rules,
+            "已应用规则：\n价格规则：原价 × 1.2 - 0.5，尾数取 .9\n去除重复宝贝\n"
+            "价格筛选：不高于 100 元"_gbk);
+}
+
 // Whether "更改" chose the path or the user typed it, the package and its
 // image folder go to the same place.
 TEST_F(RunTest, BoxPathTakesThePackageAndItsImageFolder) {

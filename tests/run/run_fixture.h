@@ -139,7 +139,8 @@ class RunTest : public testing::Test {
   TestPrompts prompts_;
   app::Settings settings_{.desc_image_mode = app::DescImageMode::kOff,
                           .desc_image_failure = app::ImageFailure::kKeep,
-                          .package_format = app::PackageFormat::k5X};
+                          .package_format = app::PackageFormat::k5X,
+                          .listing_rules = {}};
   app::TempFolder temp_;
   market::Server market_;
   ItemDoor door_;

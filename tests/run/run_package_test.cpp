@@ -73,7 +73,8 @@ TEST_P(RunPackageTest, PackageNamesOnlyFilesThatExistAndTheListKeepsTheFailedRow
   NewController();
   settings_ = {.desc_image_mode = app::DescImageMode::kAll,
                .desc_image_failure = app::ImageFailure::kRetry,
-               .package_format = package_format};
+               .package_format = package_format,
+               .listing_rules = {}};
   ui_thread_.Invoke([&] {
     app::OptionControls& options = settings_controls_.options;
     options.CheckRadio(package_format == app::PackageFormat::k4X
