@@ -266,8 +266,11 @@ ResumeOutcome RunController::Start(const std::filesystem::path& journal_file) {
     journal_.Close();
     return Refused(ResumeRefusal::kNotStarted);
   }
-  // Taken once: the completion names the rules the run began with.
-  applied_rules_ = app::DescribeListingRules(RunSettings().listing_rules);
+  // Taken once: every item follows, and the completion names, the rules the
+  // run began with, even when the settings are saved again mid-run.
+  run_rules_.reset();
+  run_rules_ = RunSettings().listing_rules;
+  applied_rules_ = app::DescribeListingRules(*run_rules_);
   const app::OutputTarget target = state_.Target();
   const std::string image_folder = target.folder + target.package_name;
   std::error_code ignored;
@@ -342,6 +345,7 @@ app::Settings RunController::RunSettings() const {
   app::Settings settings = environment_.settings();
   // Its rows so far are all of that layout; the package must be one.
   if (resumed_format_) settings.package_format = *resumed_format_;
+  if (run_rules_) settings.listing_rules = *run_rules_;
   return settings;
 }
 

@@ -176,7 +176,9 @@ class RunController {
   std::vector<int> list_rows_;
   std::vector<std::string> item_ids_;
   std::optional<app::PackageFormat> resumed_format_;
-  // The lines of the listing rules the run applies, for its completion.
+  // The listing rules the run applies, set before its workers start, and
+  // their lines for its completion.
+  std::optional<app::ListingRules> run_rules_;
   std::vector<std::string> applied_rules_;
   RunJournal journal_;
   std::filesystem::path journal_file_;

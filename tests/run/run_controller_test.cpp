@@ -226,6 +226,39 @@ TEST_F(RunTest, CompletionNamesTheRulesTheRunApplied) {
             "价格筛选：不高于 100 元"_gbk);
 }
 
+// Settings saved while items are under way leave the run's rules alone:
+// every row, taken before or after the save, follows the rules it began with.
+TEST_F(RunTest, SettingsSavedMidRunKeepTheRulesTheRunBeganWith) {
+  settings_.listing_rules.title =
+      app::TitleRule{.replacements = {}, .prefix = "新品"_gbk, .suffix = ""};
+  const std::vector<std::string> ids = CatalogIds(7);
+  AddRows(ids);
+  door_.HoldAfter(0);
+  ASSERT_TRUE(controller_->StartRun());
+  // Five workers wait at the door, two rows are not yet taken.
+  ASSERT_TRUE(door_.AwaitHeld(5));
+  ui_thread_.Call([this] {
+    settings_.listing_rules = {};
+    return 0;
+  });
+  door_.Open();
+  const std::optional<Completion> completion = controller_->WaitUntilIdle();
+  ASSERT_TRUE(completion);
+  EXPECT_EQ(completion->succeeded, 7);
+
+  const auto columns = convert::PackageColumns(app::PackageFormat::k5X);
+  std::size_t title = 0;
+  while (title < columns.size() && columns[title].field != &convert::ItemRecord::title) ++title;
+  ASSERT_LT(title, columns.size());
+  const auto records = ReadPackage(common::PathFromText(DefaultPackagePath()));
+  ASSERT_EQ(records.size(), 3u + ids.size());
+  for (std::size_t row = 3; row < records.size(); ++row) {
+    ASSERT_GT(records[row].size(), title);
+    EXPECT_TRUE(records[row][title].starts_with("新品"_gbk))
+        << common::GbkToUtf8(records[row][title]);
+  }
+}
+
 // Whether "更改" chose the path or the user typed it, the package and its
 // image folder go to the same place.
 TEST_F(RunTest, BoxPathTakesThePackageAndItsImageFolder) {
