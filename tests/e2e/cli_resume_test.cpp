@@ -203,8 +203,15 @@ TEST_F(CliResumeTest, RunThatCannotGoOnIsRefusedInOneLineChangingNothing) {
     const CliResult result = RunCli(arguments, home_);
 
     EXPECT_EQ(result.exit_code, 1);
-    EXPECT_EQ(result.err.find('\n'), result.err.size() - 1) << result.err;
-    EXPECT_NE(result.err.find(test.says), std::string::npos) << result.err;
+    // One line refuses; the list's repeated IDs may be warned of before it.
+    std::vector<std::string> lines = common::SplitText(result.err, "\n");
+    ASSERT_EQ(lines.back(), "");
+    lines.pop_back();
+    std::erase_if(lines, [](const std::string& line) {
+      return line.starts_with("itempack-cli: generate: warning: ");
+    });
+    ASSERT_EQ(lines.size(), 1u) << result.err;
+    EXPECT_NE(lines[0].find(test.says), std::string::npos) << result.err;
     EXPECT_EQ(app::ReadFileBytes(test.arguments[1]), list_before);
     EXPECT_EQ(app::ReadFileBytes(JournalOf(package)), journal_before);
     EXPECT_FALSE(std::filesystem::exists(package));
