@@ -30,8 +30,8 @@ std::size_t ReadPackageRow(std::string_view rows, std::size_t begin,
   return ReadPackageRow(rows, begin, fields, kQuotePlaceholder);
 }
 
-std::size_t ReadPackageRow(std::string_view rows, std::size_t begin,
-                           std::vector<FieldSpan>& fields, std::string_view quote) {
+std::size_t ReadPackageRow(std::string_view rows, std::size_t begin, std::vector<FieldSpan>& fields,
+                           std::string_view quote) {
   fields.clear();
   std::size_t at = begin;
   for (;;) {

@@ -21,7 +21,7 @@ struct FieldSpan {
 // not well formed still end: an unclosed quote runs to the end of the text.
 std::size_t ReadPackageRow(std::string_view rows, std::size_t begin,
                            std::vector<FieldSpan>& fields);
-std::size_t ReadPackageRow(std::string_view rows, std::size_t begin,
-                           std::vector<FieldSpan>& fields, std::string_view quote);
+std::size_t ReadPackageRow(std::string_view rows, std::size_t begin, std::vector<FieldSpan>& fields,
+                           std::string_view quote);
 
 }  // namespace convert

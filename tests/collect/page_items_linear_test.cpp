@@ -45,7 +45,8 @@ TEST(PageItemsLinearTest, AgreesWithTheEngineAloneOnTrickyRegions) {
   const Case cases[] = {
       {"Plain",
        "<a target=\"_blank\" href=\"/item.htm?spm=a&id=11&ns=1\" class=\"permalink\" "
-       "style=\"\">\n" + name + "\n   </a>\n<s>&yen;</s><strong>59.00</strong>\n",
+       "style=\"\">\n" +
+           name + "\n   </a>\n<s>&yen;</s><strong>59.00</strong>\n",
        PageTemplate::kPlain},
       {"Wangpu", wangpu + c_price, PageTemplate::kWangpu},
       {"ShopStreet",
@@ -54,7 +55,8 @@ TEST(PageItemsLinearTest, AgreesWithTheEngineAloneOnTrickyRegions) {
        PageTemplate::kShopStreet},
       {"NewTmall",
        "<a class=\"item-name\" data-spm=\"x\"\n href=\"/item.htm?id=41&rn=ab\" "
-       "target=\"_blank\">y</a>" + c_price,
+       "target=\"_blank\">y</a>" +
+           c_price,
        PageTemplate::kNewTmall},
       {"UnclosedStartBeforeAnItem",
        "<a class=\"item-name\" href=\"/item.htm?id=9\" targ" + wangpu + c_price,

@@ -138,8 +138,7 @@ TEST_F(PackageRowTest, FieldsThatWouldBreakTheRowAreMended) {
       {"bar and star end a bare field that is quoted", &ItemRecord::price, "1,|*",
        ",|*|1," + "｜*"_gbk + "|*|,"},
       {"bar and star end a bare field", &ItemRecord::price, "1|*", ",1|*,"},
-      {"bar as a second byte before the star stays", &ItemRecord::title, "\x81|*",
-       "|*|\x81|*|*|,"},
+      {"bar as a second byte before the star stays", &ItemRecord::title, "\x81|*", "|*|\x81|*|*|,"},
       {"line break in a quoted field stays", &ItemRecord::title, "a\r\nb", "|*|a\r\nb|*|,"},
   };
   for (const Case& c : cases) {

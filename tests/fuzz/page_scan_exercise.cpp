@@ -21,8 +21,8 @@ bool HoldsForAnyRegion(std::string_view region) {
   // When the engine alone gives up (its bound on backtracking or its stack)
   // the fast reading need not match it: the comparison is skipped then.
   const auto reference = ItemsOfRegionByEngineAlone(region);
-  return !reference || (reference->page_template == items.page_template &&
-                        reference->items == items.items);
+  return !reference ||
+         (reference->page_template == items.page_template && reference->items == items.items);
 }
 
 }  // namespace
