@@ -268,8 +268,7 @@ ResumeOutcome RunController::Start(const std::filesystem::path& journal_file) {
   }
   // Taken once: every item follows, and the completion names, the rules the
   // run began with, even when the settings are saved again mid-run.
-  run_rules_.reset();
-  run_rules_ = RunSettings().listing_rules;
+  run_rules_ = environment_.settings().listing_rules;
   applied_rules_ = app::DescribeListingRules(*run_rules_);
   const app::OutputTarget target = state_.Target();
   const std::string image_folder = target.folder + target.package_name;
