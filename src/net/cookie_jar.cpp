@@ -4,6 +4,9 @@
 #include <chrono>
 #include <ctime>
 #include <fstream>
+#include <libpsl.h>
+#include <list>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <system_error>
@@ -21,6 +24,13 @@ namespace {
 constexpr std::string_view kFileHeader = "# Netscape HTTP Cookie File\n";
 constexpr std::string_view kHttpOnlyMark = "#HttpOnly_";
 
+// RFC 6265 6.1's least limits, also the most a host can make the jar keep: a host
+// that floods it pushes out only its own older cookies, and no request grows a
+// Cookie line that servers turn down.
+constexpr std::size_t kMaxCookiesPerDomain = 50;
+constexpr std::size_t kMaxCookies = 3000;
+constexpr std::size_t kMaxCookieBytes = 4096;
+
 struct JarCookie {
   std::string domain;  // lower case, without a leading "."
   bool host_only = true;
@@ -31,14 +41,23 @@ struct JarCookie {
   bool secure = false;
   bool http_only = false;
   std::uint64_t order = 0;  // when it was first set: among equal paths, older cookies go first
+  std::uint64_t used = 0;   // when it was last set or sent
 };
+
+using CookieList = std::list<JarCookie>;
+using Slot = CookieList::iterator;
 
 struct Jar {
   std::mutex mutex;
-  // Guarded by the mutex, as are the cookies and the order count.
+  // Guarded by the mutex, as is everything below.
   std::filesystem::path file;
-  std::vector<JarCookie> cookies;
+  // Least recently used first; the file keeps this order across restarts.
+  CookieList cookies;
+  // The cookies of each domain, keyed by the domain spelt backwards, so that the
+  // keys of a domain's subdomains follow its own ("elpmaxe.pohs" < "elpmaxe.pohs.www").
+  std::map<std::string, std::vector<Slot>, std::less<>> domains;
   std::uint64_t next_order = 0;
+  std::uint64_t clock = 0;
 };
 
 Jar& TheJar() {
@@ -140,16 +159,59 @@ std::optional<std::int64_t> MaxAgeOf(std::string_view text) {
   return negative ? -seconds : seconds;
 }
 
+// RFC 6265bis: a control character other than a tab makes the whole line void.
+bool HasControl(std::string_view text, bool tab_allowed) {
+  return std::any_of(text.begin(), text.end(), [tab_allowed](char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return (byte < 0x20 && !(tab_allowed && c == '\t')) || byte == 0x7F;
+  });
+}
+
+// From libpsl's own list, newest of the one built in and the system's copy; never
+// freed, like the jar. Without either, no domain counts as a public suffix.
+const psl_ctx_t* PublicSuffixes() {
+  static const psl_ctx_t* const suffixes = [] {
+    const psl_ctx_t* latest = psl_latest(nullptr);
+    return latest != nullptr ? latest : psl_builtin();
+  }();
+  return suffixes;
+}
+
+// "com", "com.cn", "co.uk": a cookie for one of them would go to every site under it.
+// Only listed suffixes count: a top-level name the list does not know ("lan") is
+// left to the rule that a Domain needs a dot.
+bool IsPublicSuffix(const std::string& domain) {
+  const psl_ctx_t* const suffixes = PublicSuffixes();
+  return suffixes != nullptr &&
+         psl_is_public_suffix2(suffixes, domain.c_str(), PSL_TYPE_ANY | PSL_TYPE_NO_STAR_RULE) != 0;
+}
+
+// What a kept cookie weighs against kMaxCookieBytes: its name, value and, when it was
+// set with one, its Domain. A Set-Cookie line also counts its other attributes,
+// always at least this much, so a cookie that came in is never refused on reload.
+std::size_t KeptBytes(const JarCookie& cookie) {
+  return cookie.name.size() + cookie.value.size() + (cookie.host_only ? 0 : cookie.domain.size());
+}
+
+// The jar's file keeps a name, a domain and a path between tabs, and the value at
+// the end of the line, where a tab can stay.
+bool StorableFields(const JarCookie& cookie) {
+  return !HasControl(cookie.name, false) && !HasControl(cookie.value, true) &&
+         !HasControl(cookie.domain, false) && !HasControl(cookie.path, false);
+}
+
 // A cookie to keep, or the one it names to take out.
 struct Arrival {
   JarCookie cookie;
   bool expired = false;
 };
 
-// RFC 6265 5.2 and 5.3, with its successor's rule that only https sets Secure
-// cookies. Empty when the cookie is to be ignored.
+// RFC 6265 5.2 and 5.3, with its successor's rules that only https sets Secure
+// cookies and that control characters void a line. Empty when the cookie is to
+// be ignored.
 std::optional<Arrival> ParseSetCookie(std::string_view line, const Target& target,
                                       std::int64_t now) {
+  if (HasControl(line, true)) return std::nullopt;
   const std::size_t pair_end = std::min(line.find(';'), line.size());
   const std::string_view pair = line.substr(0, pair_end);
   const std::size_t equals = pair.find('=');
@@ -159,6 +221,10 @@ std::optional<Arrival> ParseSetCookie(std::string_view line, const Target& targe
   cookie.name = std::string(TrimBlanks(pair.substr(0, equals)));
   cookie.value = std::string(TrimBlanks(pair.substr(equals + 1)));
   if (cookie.name.empty()) return std::nullopt;
+  // Name, value and attributes as they came (RFC 6265 6.1).
+  if (cookie.name.size() + cookie.value.size() + (line.size() - pair_end) > kMaxCookieBytes) {
+    return std::nullopt;
+  }
 
   std::optional<std::int64_t> max_age;
   std::optional<std::int64_t> expires;
@@ -199,10 +265,12 @@ std::optional<Arrival> ParseSetCookie(std::string_view line, const Target& targe
     cookie.expires = *expires;
   }
   const bool dotted = domain.find('.') != std::string::npos;
-  if (domain.empty() || (domain == target.host && (!dotted || IsIpAddress(domain)))) {
+  if (domain.empty() ||
+      (domain == target.host && (!dotted || IsIpAddress(domain) || IsPublicSuffix(domain)))) {
+    // A public suffix that is the host itself names that host alone (RFC 6265 5.3).
     cookie.domain = target.host;
     cookie.host_only = true;
-  } else if (DomainMatches(target.host, domain) && dotted) {
+  } else if (DomainMatches(target.host, domain) && dotted && !IsPublicSuffix(domain)) {
     // A name without a dot ("com") would hand the cookie to a whole top-level domain.
     cookie.domain = domain;
     cookie.host_only = false;
@@ -211,43 +279,118 @@ std::optional<Arrival> ParseSetCookie(std::string_view line, const Target& targe
   }
   if (cookie.path.empty()) cookie.path = DefaultPath(target.path);
   if (cookie.secure && !target.secure) return std::nullopt;
+  if (!StorableFields(cookie)) return std::nullopt;
   return arrival;
 }
 
-// Called with the jar's mutex held.
+std::string Backwards(std::string_view domain) { return {domain.rbegin(), domain.rend()}; }
+
+// The slots of the cookies set for `host` and for each domain above it: the only
+// ones that can go to it. Called with the jar's mutex held, as are all below.
+std::vector<Slot> SlotsCovering(const Jar& jar, std::string_view host) {
+  const std::string key = Backwards(host);
+  std::vector<Slot> slots;
+  const auto add = [&](std::string_view domain_key) {
+    if (const auto found = jar.domains.find(domain_key); found != jar.domains.end()) {
+      slots.insert(slots.end(), found->second.begin(), found->second.end());
+    }
+  };
+  for (std::size_t dot = key.find('.'); dot != std::string::npos; dot = key.find('.', dot + 1)) {
+    add(std::string_view(key).substr(0, dot));
+  }
+  add(key);
+  return slots;
+}
+
+// Whether a Secure cookie of this name, for a domain above or below this one and a
+// path over this one, is in the jar: plain http must not shadow it.
+bool ShadowsSecure(const Jar& jar, const JarCookie& cookie, std::int64_t now) {
+  const auto shadows = [&](Slot kept) {
+    return kept->secure && kept->name == cookie.name && !Expired(*kept, now) &&
+           (DomainMatches(kept->domain, cookie.domain) ||
+            DomainMatches(cookie.domain, kept->domain)) &&
+           PathMatches(cookie.path, kept->path);
+  };
+  const std::vector<Slot> above = SlotsCovering(jar, cookie.domain);
+  if (std::any_of(above.begin(), above.end(), shadows)) return true;
+  // The subdomains' keys run from key + "." up to key + "/", the next character.
+  const std::string key = Backwards(cookie.domain);
+  const auto last = jar.domains.lower_bound(key + "/");
+  for (auto below = jar.domains.lower_bound(key + "."); below != last; ++below) {
+    if (std::any_of(below->second.begin(), below->second.end(), shadows)) return true;
+  }
+  return false;
+}
+
+void Touch(Jar& jar, Slot slot) {
+  slot->used = ++jar.clock;
+  jar.cookies.splice(jar.cookies.end(), jar.cookies, slot);
+}
+
+void Remove(Jar& jar, Slot slot) {
+  const auto bucket = jar.domains.find(Backwards(slot->domain));
+  std::vector<Slot>& slots = bucket->second;
+  *std::find(slots.begin(), slots.end(), slot) = slots.back();
+  slots.pop_back();
+  if (slots.empty()) jar.domains.erase(bucket);
+  jar.cookies.erase(slot);
+}
+
+// Makes room for one more cookie of a domain with these `slots`: first the expired
+// ones go, then the least recently used. At most kMaxCookiesPerDomain are looked at.
+void MakeRoomInDomain(Jar& jar, const std::vector<Slot>& slots, std::int64_t now) {
+  std::vector<Slot> live;
+  for (const Slot slot : std::vector<Slot>(slots)) {
+    if (Expired(*slot, now)) {
+      Remove(jar, slot);
+    } else {
+      live.push_back(slot);
+    }
+  }
+  if (live.size() < kMaxCookiesPerDomain) return;
+  Remove(jar, *std::min_element(live.begin(), live.end(),
+                                [](Slot a, Slot b) { return a->used < b->used; }));
+}
+
 void KeepLocked(Jar& jar, Arrival arrival, bool from_plain_http, std::int64_t now) {
-  std::erase_if(jar.cookies, [now](const JarCookie& kept) { return Expired(kept, now); });
   JarCookie& cookie = arrival.cookie;
   // Plain http cannot shadow or replace a Secure cookie (RFC 6265's successor).
-  if (from_plain_http &&
-      std::any_of(jar.cookies.begin(), jar.cookies.end(), [&](const JarCookie& kept) {
-        return kept.secure && kept.name == cookie.name &&
-               (DomainMatches(kept.domain, cookie.domain) ||
-                DomainMatches(cookie.domain, kept.domain)) &&
-               PathMatches(cookie.path, kept.path);
-      })) {
-    return;
-  }
-  const auto same =
-      std::find_if(jar.cookies.begin(), jar.cookies.end(), [&](const JarCookie& kept) {
-        return kept.name == cookie.name && kept.domain == cookie.domain && kept.path == cookie.path;
-      });
-  if (same != jar.cookies.end()) {
-    cookie.order = same->order;
-    if (arrival.expired) {
-      jar.cookies.erase(same);
-    } else {
-      *same = std::move(cookie);
+  if (from_plain_http && ShadowsSecure(jar, cookie, now)) return;
+  const std::string key = Backwards(cookie.domain);
+  auto bucket = jar.domains.find(key);
+  if (bucket != jar.domains.end()) {
+    const auto same = std::find_if(bucket->second.begin(), bucket->second.end(), [&](Slot kept) {
+      return kept->name == cookie.name && kept->path == cookie.path;
+    });
+    if (same != bucket->second.end()) {
+      const Slot slot = *same;
+      if (arrival.expired) {
+        Remove(jar, slot);
+      } else {
+        cookie.order = slot->order;
+        *slot = std::move(cookie);
+        Touch(jar, slot);
+      }
+      return;
     }
-  } else if (!arrival.expired) {
-    cookie.order = jar.next_order++;
-    jar.cookies.push_back(std::move(cookie));
   }
+  if (arrival.expired) return;
+  if (bucket != jar.domains.end() && bucket->second.size() >= kMaxCookiesPerDomain) {
+    MakeRoomInDomain(jar, bucket->second, now);
+  }
+  cookie.order = jar.next_order++;
+  jar.cookies.push_back(std::move(cookie));
+  const Slot slot = std::prev(jar.cookies.end());
+  Touch(jar, slot);
+  jar.domains[key].push_back(slot);
+  if (jar.cookies.size() > kMaxCookies) Remove(jar, jar.cookies.begin());
 }
 
 std::string JarTextLocked(const Jar& jar) {
+  const std::int64_t now = NowSeconds();
   std::string text(kFileHeader);
   for (const JarCookie& cookie : jar.cookies) {
+    if (Expired(cookie, now)) continue;
     if (cookie.http_only) text += kHttpOnlyMark;
     text += (cookie.host_only ? "" : ".") + cookie.domain + "\t" +
             (cookie.host_only ? "FALSE" : "TRUE") + "\t" + cookie.path + "\t" +
@@ -304,18 +447,25 @@ std::optional<JarCookie> ParseFileLine(std::string_view line) {
   return cookie;
 }
 
+// The rules a cookie from the file or the login window meets, as one from a
+// Set-Cookie line did: a file written before the jar had them may hold anything.
+bool Admissible(const JarCookie& cookie) {
+  return !cookie.domain.empty() && !cookie.name.empty() && StorableFields(cookie) &&
+         KeptBytes(cookie) <= kMaxCookieBytes &&
+         (cookie.host_only || !IsPublicSuffix(cookie.domain));
+}
+
+// One pass over the file, in its order (least recently used first), so that the
+// limits keep the cookies that were used last.
 void LoadLocked(Jar& jar, std::int64_t now) {
   std::ifstream in(jar.file, std::ios::binary);
   std::string line;
   while (std::getline(in, line)) {
-    if (auto cookie = ParseFileLine(line); cookie && !Expired(*cookie, now)) {
+    if (auto cookie = ParseFileLine(line);
+        cookie && !Expired(*cookie, now) && Admissible(*cookie)) {
       KeepLocked(jar, {.cookie = std::move(*cookie), .expired = false}, false, now);
     }
   }
-}
-
-bool HasBreak(std::string_view field) {
-  return field.find_first_of("\t\r\n") != std::string_view::npos;
 }
 
 }  // namespace
@@ -325,14 +475,13 @@ void ConfigureCookieJar(const std::filesystem::path& file) {
   std::lock_guard lock(jar.mutex);
   jar.file = file;
   jar.cookies.clear();
+  jar.domains.clear();
   if (!file.empty()) LoadLocked(jar, NowSeconds());
 }
 
 bool StoreCookie(const Cookie& cookie) {
-  if (cookie.domain.empty() || cookie.name.empty() || HasBreak(cookie.domain) ||
-      HasBreak(cookie.path) || HasBreak(cookie.name) || HasBreak(cookie.value)) {
-    return false;
-  }
+  // The login window's values keep the stricter rule they always had: no tab.
+  if (cookie.domain.empty() || HasControl(cookie.value, false)) return false;
   const std::int64_t now = NowSeconds();
   const bool subdomains = cookie.domain.front() == '.';
   Arrival arrival{.cookie = {.domain = common::FoldAsciiCase(
@@ -344,9 +493,10 @@ bool StoreCookie(const Cookie& cookie) {
                              .expires = cookie.expires,
                              .secure = cookie.secure,
                              .http_only = cookie.http_only,
-                             .order = 0},
+                             .order = 0,
+                             .used = 0},
                   .expired = cookie.expires != 0 && cookie.expires <= now};
-  if (arrival.cookie.domain.empty()) return false;
+  if (!Admissible(arrival.cookie)) return false;
   Jar& jar = TheJar();
   std::lock_guard lock(jar.mutex);
   // The login window's cookies are the browser's: its own rules let them in already.
@@ -379,19 +529,25 @@ std::string JarCookiesFor(std::string_view address) {
   const std::optional<Target> target = TargetOf(address);
   if (!target) return {};
   const std::int64_t now = NowSeconds();
-  std::vector<const JarCookie*> chosen;
   Jar& jar = TheJar();
   std::lock_guard lock(jar.mutex);
-  for (const JarCookie& cookie : jar.cookies) {
-    if (!Expired(cookie, now) && Belongs(cookie, *target)) chosen.push_back(&cookie);
+  std::vector<Slot> chosen;
+  for (const Slot slot : SlotsCovering(jar, target->host)) {
+    if (Expired(*slot, now)) {
+      Remove(jar, slot);
+    } else if (Belongs(*slot, *target)) {
+      chosen.push_back(slot);
+    }
   }
-  std::sort(chosen.begin(), chosen.end(), [](const JarCookie* a, const JarCookie* b) {
+  std::sort(chosen.begin(), chosen.end(), [](Slot a, Slot b) {
     return a->path.size() != b->path.size() ? a->path.size() > b->path.size() : a->order < b->order;
   });
   std::string line;
-  for (const JarCookie* cookie : chosen) {
+  for (const Slot slot : chosen) {
     if (!line.empty()) line += "; ";
-    line += cookie->name + "=" + cookie->value;
+    line += slot->name + "=" + slot->value;
+    // Sent in this order, so the file keeps the order they go in after a restart.
+    Touch(jar, slot);
   }
   return line;
 }

@@ -2,8 +2,11 @@
 // call leaves it out.
 #include "net/cookie_jar.h"
 
+#include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
@@ -22,6 +25,7 @@ namespace net {
 namespace {
 
 using Cookies = std::vector<std::string>;
+using namespace std::string_literals;
 
 const Cookies kMarketCookies = {"a=1", "b=2", "c=3", "d="};
 
@@ -118,6 +122,10 @@ TEST_F(CookieJarTest, StoredCookiesAreSentAndWritten) {
       {.domain = "127.0.0.1", .name = "", .value = "v"},
       {.domain = "127.0.0.1", .name = "n", .value = "v\tw"},
       {.domain = "127.0.0.1", .path = "/\n", .name = "n", .value = "v"},
+      {.domain = "127.0.0.1", .name = "n\x01", .value = "v"},
+      {.domain = "127.0.0.1", .name = "n", .value = "v\x7f"},
+      {.domain = ".com.cn", .name = "n", .value = "v"},
+      {.domain = "127.0.0.1", .name = "n", .value = std::string(4096, 'v')},
   };
   for (const auto& cookie : refused) {
     EXPECT_FALSE(StoreCookie(cookie)) << cookie.name << "=" << cookie.value;
@@ -133,6 +141,38 @@ TEST_F(CookieJarTest, ComponentFetchNeitherSendsNorStoresJarCookies) {
 
   ComponentFetch(Url("/set-z"));
   EXPECT_EQ(JarCookies(), kMarketCookies);
+}
+
+TEST_F(CookieJarTest, AFloodingHostKeepsItsLastFiftyCookiesAndStillAnswers) {
+  constexpr int kAnswers = 20;
+  constexpr int kCookiesPerAnswer = 5000;
+  auto answers = std::make_shared<std::atomic<int>>(0);
+  market_.Route("/flood", [answers](const market::Request&) {
+    const int answer = (*answers)++;
+    market::Response response = market::Response::Ok("flood", "text/plain");
+    for (int i = 0; i < kCookiesPerAnswer; ++i) {
+      response.headers.emplace_back(
+          "Set-Cookie", "f" + std::to_string(answer) + "_" + std::to_string(i) + "=v; Path=/");
+    }
+    return response;
+  });
+  ConfigureCookieJar(JarFile());
+  for (int i = 0; i < kAnswers; ++i) {
+    ASSERT_EQ(FetchPage(Url("/flood")), "flood") << "answer " << i;
+  }
+
+  Cookies last;
+  for (int i = kCookiesPerAnswer - 50; i < kCookiesPerAnswer; ++i) {
+    last.push_back("f" + std::to_string(kAnswers - 1) + "_" + std::to_string(i) + "=v");
+  }
+  std::sort(last.begin(), last.end());
+  market_.ClearRecorded();
+  EXPECT_FALSE(FetchPage(Url(market::kEchoPath)).empty());
+  EXPECT_EQ(SentCookies(OnlyRequest()), last);
+
+  ConfigureCookieJar({});
+  ConfigureCookieJar(JarFile());
+  EXPECT_EQ(JarCookies(), last);
 }
 
 // The jar's rules without a server: each test starts and ends with an empty jar.
@@ -278,6 +318,152 @@ TEST_F(CookieRulesTest, TheLoginWindowsSecureHttpOnlyCookieSurvivesARestart) {
   // An expiry that has passed takes the cookie out.
   ASSERT_TRUE(StoreCookie({.domain = ".example", .name = "login", .value = "", .expires = 1}));
   EXPECT_EQ(JarCookiesFor("https://www.example/"), "");
+}
+
+// The Cookie line's cookies, in the order they are sent.
+Cookies Split(const std::string& line) {
+  Cookies cookies;
+  for (std::size_t start = 0; start < line.size();) {
+    const std::size_t end = std::min(line.find("; ", start), line.size());
+    cookies.push_back(line.substr(start, end - start));
+    start = end + 2;
+  }
+  return cookies;
+}
+
+TEST_F(CookieRulesTest, RefusesControlCharactersPublicSuffixesAndOversizeCookies) {
+  struct Case {
+    const char* name;
+    std::string set_cookie;
+    const char* from;
+    const char* to;
+    std::string cookies;  // what `to` gets afterwards
+  };
+  const Case cases[] = {
+      {"a control character in the name",
+       "a\x01"
+       "b=1",
+       "http://shop.example/", "http://shop.example/", ""},
+      {"a NUL in the value", "a=1\0002"s, "http://shop.example/", "http://shop.example/", ""},
+      {"an escape in the value", "a=1\x1b", "http://shop.example/", "http://shop.example/", ""},
+      {"DEL in the value", "a=1\x7f", "http://shop.example/", "http://shop.example/", ""},
+      {"a control character in an attribute", "a=1; Path=/\x0b", "http://shop.example/",
+       "http://shop.example/", ""},
+      {"a tab inside the value is kept", "a=1\t2", "http://shop.example/", "http://shop.example/",
+       "a=1\t2"},
+      {"a tab inside the name", "a\tb=1", "http://shop.example/", "http://shop.example/", ""},
+      {"bytes past ASCII are kept", "a=\xd6\xd0", "http://shop.example/", "http://shop.example/",
+       "a=\xd6\xd0"},
+      {"Domain com.cn", "a=1; Domain=com.cn", "http://shop.com.cn/", "http://shop.com.cn/", ""},
+      {"Domain .co.uk", "a=1; Domain=.co.uk", "http://www.shop.co.uk/", "http://www.shop.co.uk/",
+       ""},
+      {"Domain github.io from elsewhere", "a=1; Domain=github.io", "http://me.github.io/",
+       "http://me.github.io/", ""},
+      {"a public suffix that is the host itself names the host alone", "a=1; Domain=github.io",
+       "http://github.io/", "http://github.io/", "a=1"},
+      {"... and not its subdomains", "a=1; Domain=github.io", "http://github.io/",
+       "http://me.github.io/", ""},
+      {"a site's own domain", "a=1; Domain=taobao.com", "http://item.taobao.com/",
+       "http://shop.taobao.com/", "a=1"},
+      {"an address without Domain", "a=1", "http://127.0.0.1:8080/", "http://127.0.0.1:8080/",
+       "a=1"},
+      {"an address as its own Domain", "a=1; Domain=127.0.0.1", "http://127.0.0.1/",
+       "http://127.0.0.1/", "a=1"},
+      {"localhost", "a=1; Domain=localhost", "http://localhost/", "http://localhost/", "a=1"},
+      {"name and value of 4096 bytes", "a=" + std::string(4095, 'v'), "http://shop.example/",
+       "http://shop.example/", "a=" + std::string(4095, 'v')},
+      {"name and value past 4096 bytes", "a=" + std::string(4096, 'v'), "http://shop.example/",
+       "http://shop.example/", ""},
+      {"attributes count too", "a=" + std::string(4087, 'v') + "; Path=/", "http://shop.example/",
+       "http://shop.example/", "a=" + std::string(4087, 'v')},
+      {"attributes past 4096 bytes", "a=" + std::string(4088, 'v') + "; Path=/",
+       "http://shop.example/", "http://shop.example/", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ConfigureCookieJar({});
+    TakeSetCookies("HTTP/1.1 200 OK\r\nSet-Cookie: " + c.set_cookie + "\r\n\r\n", c.from);
+    EXPECT_EQ(JarCookiesFor(c.to), c.cookies);
+  }
+}
+
+// "Set-Cookie: <prefix>0=1 ... <prefix>N-1=1" from `address`, in one answer.
+void SetNumbered(const std::string& address, const std::string& prefix, int first, int count,
+                 const std::string& attributes = "") {
+  std::string block = "HTTP/1.1 200 OK\r\n";
+  for (int i = first; i < first + count; ++i) {
+    block += "Set-Cookie: " + prefix + std::to_string(i) + "=1" + attributes + "\r\n";
+  }
+  TakeSetCookies(block, address);
+}
+
+TEST_F(CookieRulesTest, KeepsFiftyCookiesADomainDroppingTheLeastRecentlySetOrSent) {
+  const std::string shop = "http://shop.example/";
+  SetNumbered("http://other.example/", "o", 0, 1);
+  SetNumbered(shop, "a", 0, 25, "; Path=/a");
+  SetNumbered(shop, "b", 0, 25, "; Path=/b");
+  ASSERT_EQ(Split(JarCookiesFor(shop + "a/")).size(), 25u);  // sent: a0..a24 used last
+  SetNumbered(shop, "b", 0, 1, "; Path=/b");                 // set again: b0 used last
+
+  SetNumbered(shop, "n", 0, 2);  // pushes out b1, then b2
+  const Cookies b = Split(JarCookiesFor(shop + "b/"));
+  EXPECT_EQ(b.size(), 23u + 2u);
+  EXPECT_EQ(b.at(0), "b0=1");
+  EXPECT_EQ(b.at(1), "b3=1");
+  EXPECT_EQ(Split(JarCookiesFor(shop + "a/")).size(), 25u + 2u);
+  EXPECT_EQ(JarCookiesFor(shop), "n0=1; n1=1");
+  // Each domain counts for itself: a subdomain's cookies do not push out its parent's.
+  SetNumbered("http://www.shop.example/", "w", 0, 50);
+  EXPECT_EQ(Split(JarCookiesFor("http://www.shop.example/")).size(), 50u);
+  EXPECT_EQ(Split(JarCookiesFor(shop + "a/")).size(), 25u + 2u);
+  EXPECT_EQ(JarCookiesFor("http://other.example/"), "o0=1");
+}
+
+TEST_F(CookieRulesTest, KeepsThreeThousandCookiesDroppingTheLeastRecentlyUsed) {
+  const auto host = [](int i) { return "http://h" + std::to_string(i) + ".example/"; };
+  for (int i = 0; i < 60; ++i) SetNumbered(host(i), "c", 0, 50);
+  ASSERT_EQ(Split(JarCookiesFor(host(0))).size(), 50u);  // h0 used last; h1 is now the oldest
+
+  SetNumbered(host(60), "c", 0, 51);  // the domain's limit takes one, the jar's 50
+  EXPECT_EQ(Split(JarCookiesFor(host(0))).size(), 50u);
+  EXPECT_EQ(Split(JarCookiesFor(host(1))), Cookies{});
+  EXPECT_EQ(Split(JarCookiesFor(host(2))).size(), 50u);
+  const Cookies newest = Split(JarCookiesFor(host(60)));
+  EXPECT_EQ(newest.size(), 50u);
+  EXPECT_EQ(newest.front(), "c1=1");
+}
+
+TEST_F(CookieRulesTest, AnOldJarFileOfAnySizeLoadsWithinTheLimits) {
+  app::TempFolder folder;
+  const auto file = folder.Path() / "cookies.txt";
+  std::string text = "# Netscape HTTP Cookie File\n";
+  const auto line = [&](const std::string& domain, const std::string& name,
+                        const std::string& value) {
+    text += domain + "\tFALSE\t/\tFALSE\t0\t" + name + "\t" + value + "\n";
+  };
+  // Oldest first: 100,000 cookies on 2,000 hosts, then 200 on one host.
+  for (int i = 0; i < 100000; ++i) {
+    line("h" + std::to_string(i / 50) + ".example", "c" + std::to_string(i % 50), "1");
+  }
+  for (int i = 0; i < 200; ++i) line("flood.example", "f" + std::to_string(i), "1");
+  line(".com.cn", "suffix", "1");
+  line("bad.example", "control", "1\x01");
+  line("big.example", "big", std::string(4096, 'v'));
+  app::WriteFileBytes(file, text);
+
+  ConfigureCookieJar(file);
+  const Cookies flood = Split(JarCookiesFor("http://flood.example/"));
+  ASSERT_EQ(flood.size(), 50u);
+  EXPECT_EQ(flood.front(), "f150=1");
+  EXPECT_EQ(Split(JarCookiesFor("http://h1941.example/")).size(), 50u);  // the last 2,950
+  EXPECT_EQ(JarCookiesFor("http://h1940.example/"), "");
+  EXPECT_EQ(JarCookiesFor("http://shop.com.cn/"), "");
+  EXPECT_EQ(JarCookiesFor("http://bad.example/"), "");
+  EXPECT_EQ(JarCookiesFor("http://big.example/"), "");
+
+  ASSERT_TRUE(SaveCookieJar());
+  const std::string saved = ReadFile(file);
+  EXPECT_EQ(std::count(saved.begin(), saved.end(), '\n'), 3001);
 }
 
 }  // namespace
