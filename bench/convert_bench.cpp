@@ -26,7 +26,7 @@ namespace {
 constexpr std::string_view kMallHost = "detail.tmall.com";
 
 // The option controls and the log as a run sees them: on a window thread of
-// their own, so every option read is a real hop to it.
+// their own, read once as a run starts.
 struct Window {
   common::HeadlessUiThread ui_thread;
   app::HeadlessSettingsControls controls;
@@ -48,7 +48,7 @@ std::vector<parse::XmlDocument> CatalogDocuments() {
 }
 
 convert::ItemRecord Convert(const parse::XmlDocument& document, const std::string& id,
-                            const convert::LiveOptions& options) {
+                            const convert::RowOptions& options) {
   convert::ItemRecord record = convert::ReadItemFields(document, id, options);
   record.title = convert::CleanTitle(record.title);
   convert::ReadSalesAttributes(document, options, record);
@@ -63,10 +63,11 @@ void BM_ConvertCatalogItem(benchmark::State& state) {
   window.Check(app::OptionRadioButton::kFormat5);
   const std::vector<parse::XmlDocument> documents = CatalogDocuments();
   const auto& catalog = market::ItemCatalog();
+  const convert::RowOptions options = window.options.Read();
   std::size_t bytes = 0;
   for (auto _ : state) {
     for (std::size_t k = 0; k < documents.size(); ++k) {
-      const convert::ItemRecord record = Convert(documents[k], catalog[k].num_iid, window.options);
+      const convert::ItemRecord record = Convert(documents[k], catalog[k].num_iid, options);
       const std::string row = convert::BuildPackageRow(record, app::PackageFormat::k5X, kMallHost);
       bytes += row.size();
       benchmark::DoNotOptimize(row.data());
@@ -85,7 +86,7 @@ std::string CatalogRows(std::size_t size) {
   const std::vector<parse::XmlDocument> documents = CatalogDocuments();
   for (std::size_t k = 0; k < documents.size(); ++k) {
     rows.push_back(
-        convert::BuildPackageRow(Convert(documents[k], catalog[k].num_iid, window.options),
+        convert::BuildPackageRow(Convert(documents[k], catalog[k].num_iid, window.options.Read()),
                                  app::PackageFormat::k5X, kMallHost));
   }
   std::string text;
@@ -101,12 +102,13 @@ void BM_ApplyHyperlinkMode(benchmark::State& state) {
   window.ui_thread.Invoke(
       [&] { window.controls.replacement_link_box.SetText("http://shop.example/"); });
   const std::string original = CatalogRows(50 * 1024 * 1024);
+  const convert::HyperlinkChoice hyperlink = window.options.Read().hyperlink;
   std::string rows;
   for (auto _ : state) {
     state.PauseTiming();
     rows = original;
     state.ResumeTiming();
-    convert::ApplyHyperlinkMode(rows, window.options, window.log);
+    convert::ApplyHyperlinkMode(rows, hyperlink, window.log);
     benchmark::DoNotOptimize(rows.data());
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * original.size()));
@@ -122,9 +124,9 @@ void BM_WritePackageFile(benchmark::State& state) {
     const std::vector<parse::XmlDocument> documents = CatalogDocuments();
     for (int k = 0; k < 1000; ++k) {
       const std::size_t item = static_cast<std::size_t>(k) % documents.size();
-      rows +=
-          convert::BuildPackageRow(Convert(documents[item], catalog[item].num_iid, window.options),
-                                   app::PackageFormat::k5X, kMallHost);
+      rows += convert::BuildPackageRow(
+          Convert(documents[item], catalog[item].num_iid, window.options.Read()),
+          app::PackageFormat::k5X, kMallHost);
     }
   }
   const std::filesystem::path file =

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -8,6 +7,7 @@
 #include "app/settings/settings.h"
 #include "convert/image_file.h"
 #include "convert/item_failure.h"
+#include "convert/live_options.h"
 #include "net/item_api_client.h"
 
 namespace common {
@@ -21,7 +21,6 @@ class LogControl;
 
 namespace convert {
 
-class LiveOptions;
 class PackageRows;
 class RunGate;
 struct WorkerContext;
@@ -31,8 +30,10 @@ struct ConvertEnvironment {
   common::UiThread& ui_thread;
   app::ItemList& item_list;
   app::LogControl& log_control;  // the operation log's control
-  const LiveOptions& options;
-  std::function<app::Settings()> settings;  // as held in memory at the moment of use
+  // What shapes the rows, taken once when the run started, so that every row
+  // of a run follows the same options whatever is saved meanwhile.
+  app::Settings settings;
+  RowOptions options;
   const app::CredentialList& credentials;
   net::ItemServiceHosts hosts;
   std::string mall_host;

@@ -87,8 +87,7 @@ std::string RewriteRows(std::string_view rows, const Rewrite& rewrite) {
 
 }  // namespace
 
-void ApplyHyperlinkMode(std::string& rows, const LiveOptions& options, app::OperationLog& log) {
-  const HyperlinkChoice choice = options.ReadHyperlinkChoice();
+void ApplyHyperlinkMode(std::string& rows, const HyperlinkChoice& choice, app::OperationLog& log) {
   if (choice.mode == HyperlinkMode::kKeep) return;
   if (!common::ContainsText(rows, "href")) return;
   log.AppendLogLine(messages::HyperlinksStarted());

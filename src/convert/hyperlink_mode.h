@@ -8,7 +8,7 @@ class OperationLog;
 
 namespace convert {
 
-class LiveOptions;
+struct HyperlinkChoice;
 
 // Rewrites the hyperlinks in the package rows (held with placeholders) as the
 // "去除超链选项" radio buttons and "编辑框4" show now: kept, anchor tags
@@ -19,6 +19,6 @@ class LiveOptions;
 // cannot take the separators, or the next rows, with it. When the pattern
 // engine gives up on a field (too complex, out of memory), that row is kept
 // as it was; no row is ever lost.
-void ApplyHyperlinkMode(std::string& rows, const LiveOptions& options, app::OperationLog& log);
+void ApplyHyperlinkMode(std::string& rows, const HyperlinkChoice& choice, app::OperationLog& log);
 
 }  // namespace convert

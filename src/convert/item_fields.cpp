@@ -35,7 +35,7 @@ std::string WarrantyCode(std::string_view has_warranty) {
 }
 
 ItemRecord ReadItemFields(const parse::XmlDocument& document, std::string_view item_id,
-                          const LiveOptions& options) {
+                          const RowOptions& options) {
   ItemRecord record;
   record.num_id = item_id;
   record.title = TextOf(document, "title");
@@ -49,8 +49,7 @@ ItemRecord ReadItemFields(const parse::XmlDocument& document, std::string_view i
   record.item_size = TextOf(document, "item_size");
   record.item_weight = TextOf(document, "item_weight");
   record.valid_thru = TextOf(document, "valid_thru");
-  record.freight_payer =
-      FreightCode(TextOf(document, "freight_payer"), options.IsFormat4Selected());
+  record.freight_payer = FreightCode(TextOf(document, "freight_payer"), options.format4_selected);
   record.ems_fee = TextOf(document, "ems_fee");
   record.express_fee = TextOf(document, "express_fee");
   record.post_fee = TextOf(document, "post_fee");

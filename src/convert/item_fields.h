@@ -11,7 +11,7 @@ class XmlDocument;
 
 namespace convert {
 
-class LiveOptions;
+struct RowOptions;
 
 // "seller" and "buyer" as the listing tool of the chosen version numbers them;
 // the empty text "0"; anything else unchanged.
@@ -22,12 +22,12 @@ std::string ApprovalCode(std::string_view approve_status);
 std::string WarrantyCode(std::string_view has_warranty);
 
 // The fields copied from the answer, title to outer_id, with their codes; the
-// title as it came. The freight code follows "单选框1" as it is read here.
+// title as it came. The freight code follows "单选框1" as the run took it.
 // The assembled fields are left to ReadSalesAttributes, the texts read later
 // to ReadSellingPoint and ReadDescriptions. An empty document gives empty
 // fields with the codes of the empty text.
 ItemRecord ReadItemFields(const parse::XmlDocument& document, std::string_view item_id,
-                          const LiveOptions& options);
+                          const RowOptions& options);
 
 // The selling point, cleaned.
 std::string ReadSellingPoint(const parse::XmlDocument& document);

@@ -14,6 +14,8 @@ namespace convert {
 struct SaleOptions {
   bool remove_sale_props = false;
   bool collect_custom_sale_props = false;
+
+  bool operator==(const SaleOptions&) const = default;
 };
 
 enum class HyperlinkMode {
@@ -25,19 +27,28 @@ enum class HyperlinkMode {
 struct HyperlinkChoice {
   HyperlinkMode mode = HyperlinkMode::kReplace;
   std::string replacement_link;  // "编辑框4"
+
+  bool operator==(const HyperlinkChoice&) const = default;
 };
 
-// The option controls the conversion reads at the moment of use rather than
-// from the saved settings, so an unsaved change applies at once. Each read is
-// one step on the window thread; callable from any thread.
+// The option controls that shape a row besides the settings.
+struct RowOptions {
+  bool format4_selected = false;  // "单选框1" 生成淘宝助理4.X数据
+  SaleOptions sale;
+  HyperlinkChoice hyperlink;
+
+  bool operator==(const RowOptions&) const = default;
+};
+
+// The option controls as the window shows them, rather than as last saved,
+// so an unsaved change applies to the next run. A run reads them once, when
+// it starts. The read is one step on the window thread; callable from any
+// thread.
 class LiveOptions {
  public:
   LiveOptions(common::UiThread& ui_thread, const app::SettingsControls& controls);
 
-  // "单选框1" 生成淘宝助理4.X数据.
-  bool IsFormat4Selected() const;
-  SaleOptions ReadSaleOptions() const;
-  HyperlinkChoice ReadHyperlinkChoice() const;
+  RowOptions Read() const;
 
  private:
   common::UiThread& ui_thread_;

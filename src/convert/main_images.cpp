@@ -83,12 +83,12 @@ std::string DownloadMainImages(const parse::XmlDocument& answer, const ImageJob&
 }
 
 std::string DownloadSalesAttributeImages(const parse::XmlDocument& answer, const ImageJob& job,
-                                         const LiveOptions& options, ImageSize size,
+                                         const RowOptions& options, ImageSize size,
                                          StampSequence& stamps) {
   return DownloadGroup(
       answer, job, kSalesAttributeImages, size,
       [&](const std::string& digest, int k) {
-        const char* layout = options.IsFormat4Selected() ? ":1:0:" : ":2:0:";
+        const char* layout = options.format4_selected ? ":1:0:" : ":2:0:";
         return digest + layout + ImageText(answer, kSalesAttributeImages, k, "properties") + "|;";
       },
       stamps);

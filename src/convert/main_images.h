@@ -12,7 +12,7 @@ class XmlDocument;
 
 namespace convert {
 
-class LiveOptions;
+struct RowOptions;
 struct ImageJob;
 
 // The item's main images ("item_imgs" of the answer): each fetched with
@@ -33,7 +33,7 @@ std::string DownloadMainImages(const parse::XmlDocument& answer, const ImageJob&
 // "单选框1" (生成淘宝助理4.X数据) as it reads when the entry is made, and
 // carries the image's properties text.
 std::string DownloadSalesAttributeImages(const parse::XmlDocument& answer, const ImageJob& job,
-                                         const LiveOptions& options, ImageSize size,
+                                         const RowOptions& options, ImageSize size,
                                          StampSequence& stamps = ImageNameStamps());
 
 }  // namespace convert

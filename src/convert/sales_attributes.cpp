@@ -111,7 +111,7 @@ std::string CustomSaleNames(std::string_view sku_property_names) {
   return custom;
 }
 
-void ReadSalesAttributes(const parse::XmlDocument& document, const LiveOptions& options,
+void ReadSalesAttributes(const parse::XmlDocument& document, const RowOptions& options,
                          ItemRecord& record) {
   record.foodparame = FoodSafetyText(document);
   record.cate_props = CatePropsOf(TextOf(document, "props"));
@@ -119,7 +119,7 @@ void ReadSalesAttributes(const parse::XmlDocument& document, const LiveOptions& 
   record.sku_props = std::move(skus.props);
   record.sku_property_names = std::move(skus.property_names);
 
-  const SaleOptions sale_options = options.ReadSaleOptions();
+  const SaleOptions& sale_options = options.sale;
   if (sale_options.remove_sale_props) record.sku_props.clear();
   record.prop_alias = TextOf(document, "property_alias") + ";";
   if (sale_options.collect_custom_sale_props) {

@@ -9,13 +9,13 @@ class XmlDocument;
 
 namespace convert {
 
-class LiveOptions;
+struct RowOptions;
 struct ItemRecord;
 
 // The fields assembled from several elements of the answer: foodparame,
 // cate_props, sku_props, sku_property_names and prop_alias, with the two
-// sales-attribute options as their check boxes show them now.
-void ReadSalesAttributes(const parse::XmlDocument& document, const LiveOptions& options,
+// sales-attribute options as the run took them.
+void ReadSalesAttributes(const parse::XmlDocument& document, const RowOptions& options,
                          ItemRecord& record);
 
 // The custom sales-attribute names of the SKUs' properties_name texts (each

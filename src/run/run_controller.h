@@ -136,13 +136,14 @@ class RunController {
   // Blocks until no run is going and every worker is joined. The completion
   // of the last run; nothing when it ended without a package.
   std::optional<Completion> WaitUntilIdle();
+  // The options the last run started took, its own or, going on after a
+  // cut, its journal's; nothing before the first. Any thread.
+  std::optional<RunOptions> LastRunOptions() const;
 
  private:
   // On the window thread: a new run, or, with a journal, the run it records.
   ResumeOutcome Start(const std::filesystem::path& journal_file);
   void Offer();  // on the window thread
-  // The settings as the run takes them: a run that goes on keeps its layout.
-  app::Settings RunSettings() const;
   // Rows of the run (0-based, ascending) as rows of the list, leaving out
   // those the list does not hold.
   std::vector<int> ListRowsOf(const std::vector<int>& run_rows) const;
@@ -169,16 +170,15 @@ class RunController {
   // Fixed when a run starts: where its package goes (GBK); for each row left
   // in the list, its index in the list as it was before rows without an ID
   // left; for each of the run's rows, its row in the list (-1: converted
-  // before a cut, not in the list); the item IDs of the run's rows; and the
-  // layout of a run that goes on.
+  // before a cut, not in the list); the item IDs and names of the run's rows.
   std::string package_path_;
   std::vector<int> start_rows_;
   std::vector<int> list_rows_;
   std::vector<std::string> item_ids_;
-  std::optional<app::PackageFormat> resumed_format_;
-  // The listing rules the run applies, set before its workers start, and
-  // their lines for its completion.
-  std::optional<app::ListingRules> run_rules_;
+  std::vector<std::string> item_names_;
+  // The options the run applies, set before its workers start (window
+  // thread), and its listing rules' lines for its completion.
+  std::optional<RunOptions> run_options_;
   std::vector<std::string> applied_rules_;
   RunJournal journal_;
   std::filesystem::path journal_file_;

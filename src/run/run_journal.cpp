@@ -1,5 +1,6 @@
 #include "run/run_journal.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstring>
@@ -8,6 +9,7 @@
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
+#include <unordered_set>
 #include <utility>
 
 #include "app/whole_file.h"
@@ -19,7 +21,8 @@
 namespace run {
 namespace {
 
-constexpr std::string_view kFirstLine = "itempack run journal 1\n";
+constexpr std::string_view kFirstLine = "itempack run journal 2\n";
+constexpr std::string_view kFirstLineVersion1 = "itempack run journal 1\n";
 constexpr char kHeaderTag = 'H';
 constexpr char kItemTag = 'I';
 constexpr std::size_t kDigestLength = 32;
@@ -132,13 +135,159 @@ std::optional<RawRecord> ReadRecord(std::string_view bytes) {
   return RawRecord{.tag = bytes[0], .payload = payload, .size = payload_start + size + 1};
 }
 
-std::optional<JournalHeader> DecodeHeader(std::string_view payload) {
+std::string_view FlagText(bool on) { return on ? "1" : "0"; }
+
+std::optional<bool> ReadFlag(std::optional<std::string_view> field) {
+  if (field == "1") return true;
+  if (field == "0") return false;
+  return std::nullopt;
+}
+
+// An enumerator written as its number, from 0 to `last`.
+template <typename Enum>
+std::optional<Enum> ReadEnum(std::optional<std::string_view> field, Enum last) {
+  const std::optional<int> value =
+      field ? Count(*field, static_cast<std::uint64_t>(last)) : std::nullopt;
+  if (!value) return std::nullopt;
+  return static_cast<Enum>(*value);
+}
+
+template <typename Enum>
+std::string EnumText(Enum value) {
+  return std::to_string(static_cast<int>(value));
+}
+
+// An amount, or none as an empty field.
+std::string OptionalAmountText(const std::optional<std::int64_t>& amount) {
+  return amount ? app::FormatAmount(*amount) : std::string();
+}
+
+// The options after the layout: the description images, the option
+// controls, then the listing rules, a field for each value.
+void AddOptions(std::string& payload, const RunOptions& options) {
+  const app::Settings& settings = options.settings;
+  const convert::RowOptions& row = options.row;
+  AddField(payload, EnumText(settings.desc_image_mode));
+  AddField(payload, EnumText(settings.desc_image_failure));
+  AddField(payload, FlagText(row.format4_selected));
+  AddField(payload, FlagText(row.sale.remove_sale_props));
+  AddField(payload, FlagText(row.sale.collect_custom_sale_props));
+  AddField(payload, EnumText(row.hyperlink.mode));
+  AddField(payload, row.hyperlink.replacement_link);
+  const app::ListingRules& rules = settings.listing_rules;
+  AddField(payload, FlagText(rules.price.has_value()));
+  const app::PriceRule price = rules.price.value_or(app::PriceRule{});
+  AddField(payload, app::FormatAmount(price.factor_micros));
+  AddField(payload, app::FormatAmount(price.add_micros));
+  AddField(payload, app::RoundingText(price.rounding));
+  AddField(payload, app::FormatAmount(price.floor_micros));
+  AddField(payload, FlagText(rules.title.has_value()));
+  const app::TitleRule title = rules.title.value_or(app::TitleRule{});
+  AddField(payload, title.prefix);
+  AddField(payload, title.suffix);
+  AddField(payload, std::to_string(title.replacements.size()));
+  for (const app::TitleReplacement& pair : title.replacements) {
+    AddField(payload, pair.find);
+    AddField(payload, pair.replace);
+  }
+  AddField(payload, FlagText(rules.full_size_images));
+  AddField(payload, FlagText(rules.dedupe));
+  AddField(payload, OptionalAmountText(rules.min_price_micros));
+  AddField(payload, OptionalAmountText(rules.max_price_micros));
+}
+
+std::optional<std::int64_t> ReadAmount(std::optional<std::string_view> field) {
+  return field ? app::ParseAmount(*field) : std::nullopt;
+}
+
+// An amount, or none from an empty field; nothing when it does not read.
+std::optional<std::optional<std::int64_t>> ReadOptionalAmount(
+    std::optional<std::string_view> field) {
+  if (!field) return std::nullopt;
+  if (field->empty()) return std::optional<std::int64_t>();
+  const std::optional<std::int64_t> amount = app::ParseAmount(*field);
+  if (!amount) return std::nullopt;
+  return amount;
+}
+
+std::optional<app::TitleRule> ReadTitleRule(Fields& fields, std::size_t payload_size) {
+  app::TitleRule title;
+  const auto prefix = fields.Next();
+  const auto suffix = fields.Next();
+  const auto count = fields.Next();
+  // Two fields of at least three bytes each per pair.
+  const std::optional<int> pairs = count ? Count(*count, payload_size / 6) : std::nullopt;
+  if (!prefix || !suffix || !pairs) return std::nullopt;
+  title.prefix = *prefix;
+  title.suffix = *suffix;
+  title.replacements.resize(static_cast<std::size_t>(*pairs));
+  for (app::TitleReplacement& pair : title.replacements) {
+    const auto find = fields.Next();
+    const auto replace = fields.Next();
+    if (!find || find->empty() || !replace) return std::nullopt;
+    pair = {.find = std::string(*find), .replace = std::string(*replace)};
+  }
+  return title;
+}
+
+std::optional<RunOptions> ReadOptions(Fields& fields, std::size_t payload_size) {
+  RunOptions options;
+  app::Settings& settings = options.settings;
+  convert::RowOptions& row = options.row;
+  const auto desc_images = ReadEnum(fields.Next(), app::DescImageMode::kMarketOnly);
+  const auto image_failure = ReadEnum(fields.Next(), app::ImageFailure::kRetry);
+  const auto format4 = ReadFlag(fields.Next());
+  const auto remove_sale = ReadFlag(fields.Next());
+  const auto custom_sale = ReadFlag(fields.Next());
+  const auto link_mode = ReadEnum(fields.Next(), convert::HyperlinkMode::kReplace);
+  const auto link = fields.Next();
+  if (!desc_images || !image_failure || !format4 || !remove_sale || !custom_sale || !link_mode ||
+      !link) {
+    return std::nullopt;
+  }
+  settings.desc_image_mode = *desc_images;
+  settings.desc_image_failure = *image_failure;
+  row = {.format4_selected = *format4,
+         .sale = {.remove_sale_props = *remove_sale, .collect_custom_sale_props = *custom_sale},
+         .hyperlink = {.mode = *link_mode, .replacement_link = std::string(*link)}};
+
+  app::ListingRules& rules = settings.listing_rules;
+  const auto price_on = ReadFlag(fields.Next());
+  const auto factor = ReadAmount(fields.Next());
+  const auto add = ReadAmount(fields.Next());
+  const auto rounding_field = fields.Next();
+  const auto rounding = rounding_field ? app::ParseRounding(*rounding_field) : std::nullopt;
+  const auto floor = ReadAmount(fields.Next());
+  if (!price_on || !factor || !add || !rounding || !floor) return std::nullopt;
+  if (*price_on) {
+    rules.price = app::PriceRule{.factor_micros = *factor,
+                                 .add_micros = *add,
+                                 .rounding = *rounding,
+                                 .floor_micros = *floor};
+  }
+  const auto title_on = ReadFlag(fields.Next());
+  if (!title_on) return std::nullopt;
+  std::optional<app::TitleRule> title = ReadTitleRule(fields, payload_size);
+  if (!title) return std::nullopt;
+  if (*title_on) rules.title = std::move(*title);
+  const auto full_size = ReadFlag(fields.Next());
+  const auto dedupe = ReadFlag(fields.Next());
+  const auto min_price = ReadOptionalAmount(fields.Next());
+  const auto max_price = ReadOptionalAmount(fields.Next());
+  if (!full_size || !dedupe || !min_price || !max_price) return std::nullopt;
+  rules.full_size_images = *full_size;
+  rules.dedupe = *dedupe;
+  rules.min_price_micros = *min_price;
+  rules.max_price_micros = *max_price;
+  return options;
+}
+
+std::optional<JournalHeader> DecodeHeader(std::string_view payload, bool with_options) {
   Fields fields(payload);
   JournalHeader header;
   const auto path = fields.Next();
   const auto format = fields.Next();
-  const auto count = fields.Next();
-  if (!path || !format || !count) return std::nullopt;
+  if (!path || !format) return std::nullopt;
   header.package_path = *path;
   if (*format == "4") {
     header.package_format = app::PackageFormat::k4X;
@@ -147,6 +296,17 @@ std::optional<JournalHeader> DecodeHeader(std::string_view payload) {
   } else {
     return std::nullopt;
   }
+  if (with_options) {
+    const auto started = fields.Next();
+    const std::optional<std::uint64_t> seconds = started ? Decimal(*started) : std::nullopt;
+    if (!seconds) return std::nullopt;
+    header.started = static_cast<std::int64_t>(*seconds);
+    header.options = ReadOptions(fields, payload.size());
+    if (!header.options) return std::nullopt;
+    header.options->settings.package_format = header.package_format;
+  }
+  const auto count = fields.Next();
+  if (!count) return std::nullopt;
   // A field takes at least three bytes ("0:,"), a row four fields: a count
   // larger than that is no count we wrote, and must not size the vector.
   const std::optional<int> rows = Count(*count, payload.size() / 12);
@@ -231,7 +391,7 @@ std::optional<std::string> ReadAll(int fd) {
 // Opens and locks the journal at `file` (shared to read, exclusive to take it
 // over) and reads it. `fd` keeps the open file on success.
 JournalReading OpenLocked(const std::filesystem::path& file, int flags, int lock, int& fd) {
-  fd = open(file.c_str(), flags | O_CLOEXEC);
+  fd = open(file.c_str(), flags | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0) {
     const int error = errno;
     return Failed(error == ENOENT ? JournalProblem::kMissing : JournalProblem::kUnreadable,
@@ -268,6 +428,8 @@ std::string EncodeJournalStart(const JournalHeader& header) {
   std::string payload;
   AddField(payload, header.package_path);
   AddField(payload, header.package_format == app::PackageFormat::k4X ? "4" : "5");
+  AddField(payload, std::to_string(std::max<std::int64_t>(header.started, 0)));
+  AddOptions(payload, header.options.value_or(RunOptions{}));
   AddField(payload, std::to_string(header.rows.size()));
   for (const app::ItemListRow& row : header.rows) {
     for (const std::string& cell : row) AddField(payload, cell);
@@ -289,13 +451,14 @@ std::string EncodeJournalItem(const JournalItem& item) {
 }
 
 JournalReading ParseJournal(std::string_view bytes) {
-  if (!bytes.starts_with(kFirstLine)) {
+  const bool version1 = bytes.starts_with(kFirstLineVersion1);
+  if (!version1 && !bytes.starts_with(kFirstLine)) {
     return Failed(JournalProblem::kDamaged, "not an itempack run journal");
   }
   std::size_t at = kFirstLine.size();
   const std::optional<RawRecord> first = ReadRecord(bytes.substr(at));
   std::optional<JournalHeader> header;
-  if (first && first->tag == kHeaderTag) header = DecodeHeader(first->payload);
+  if (first && first->tag == kHeaderTag) header = DecodeHeader(first->payload, !version1);
   if (!header) return Failed(JournalProblem::kDamaged, "the journal holds no whole header");
   at += first->size;
 
@@ -344,6 +507,44 @@ bool ImagesIntact(const JournalItem& item) {
   return true;
 }
 
+std::vector<JournalItem> KeptItems(std::vector<JournalItem> items) {
+  std::erase_if(items, [](const JournalItem& item) { return !ImagesIntact(item); });
+  return items;
+}
+
+void RemoveLeftoverImages(const std::string& image_folder, std::int64_t started,
+                          const std::vector<JournalItem>& kept) {
+  if (started <= 0) return;  // a journal that kept no start time: nothing can be told apart
+  std::unordered_set<std::string> named;
+  for (const JournalItem& item : kept) {
+    for (const JournalImage& image : item.images) named.insert(image.path);
+  }
+  const std::filesystem::path folder = common::PathFromText(image_folder);
+  std::error_code error;
+  std::vector<std::filesystem::path> leftovers;
+  std::vector<std::filesystem::path> folders;
+  for (auto entry = std::filesystem::recursive_directory_iterator(folder, error);
+       !error && entry != std::filesystem::recursive_directory_iterator(); entry.increment(error)) {
+    struct stat info {};
+    // Links are neither followed nor removed: the run writes none.
+    if (lstat(entry->path().c_str(), &info) != 0) continue;
+    if (S_ISDIR(info.st_mode)) {
+      folders.push_back(entry->path());
+    } else if (S_ISREG(info.st_mode) && info.st_mtime >= started &&
+               !named.contains(common::TextFromPath(entry->path()))) {
+      leftovers.push_back(entry->path());
+    }
+  }
+  for (const std::filesystem::path& file : leftovers) std::filesystem::remove(file, error);
+  // Deepest first; a folder that still holds anything stays.
+  for (auto folder_left = folders.rbegin(); folder_left != folders.rend(); ++folder_left) {
+    struct stat info {};
+    if (stat(folder_left->c_str(), &info) == 0 && info.st_mtime >= started) {
+      std::filesystem::remove(*folder_left, error);
+    }
+  }
+}
+
 std::optional<ResumePlan> PlanResume(const JournalHeader& header, std::vector<JournalItem> kept,
                                      const std::vector<app::ItemListRow>& list) {
   const std::size_t total = header.rows.size();
@@ -378,28 +579,33 @@ std::optional<std::string> RunJournal::Create(const std::filesystem::path& file,
   std::lock_guard lock(mutex_);
   CloseLocked();
   const std::string start = EncodeJournalStart(header);
-  int held = -1;
-  const auto keep_and_lock = [&](int fd) -> std::optional<std::string> {
-    held = fcntl(fd, F_DUPFD_CLOEXEC, 0);
-    if (held < 0) return Because("cannot keep", file, errno);
-    // Records go to the end whatever the offset; nobody can name the file
-    // yet, so the lock is free and no reader finds it unlocked.
-    const int flags = fcntl(held, F_GETFL);
-    if (flags < 0 || fcntl(held, F_SETFL, flags | O_APPEND) != 0 ||
-        LockRetrying(held, LOCK_EX) != 0) {
-      return Because("cannot lock", file, errno);
-    }
-    return std::nullopt;
-  };
-  if (std::optional<std::string> failure = common::SaveFile(
-          file, start, {.private_mode = false, .durable = true, .before_rename = keep_and_lock})) {
-    if (held >= 0) close(held);
-    return failure;
+  // Made new, never through a link and never over what is there: a name
+  // planted at the journal's path must not make the run write where it
+  // points. Records go to the end whatever the offset.
+  const int fd =
+      open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_APPEND | O_CLOEXEC, 0666);
+  if (fd < 0) return Because("cannot create", file, errno);
+  // Locked before anything is in it, so a reader finds it in use, never half written.
+  const int folder_fd = open(file.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const bool written = LockRetrying(fd, LOCK_EX) == 0 && common::WriteAll(fd, start) &&
+                       common::SyncRetrying(fd) == 0 && folder_fd >= 0 &&
+                       (common::SyncRetrying(folder_fd) == 0 || errno == EINVAL);
+  const int error = errno;
+  if (folder_fd >= 0) close(folder_fd);
+  if (!written) {
+    unlink(file.c_str());  // ours: nobody else could create it
+    close(fd);
+    return Because("cannot write", file, error);
   }
-  fd_ = held;
+  fd_ = fd;
   file_ = file;
   size_ = start.size();
   return std::nullopt;
+}
+
+bool JournalPathTaken(const std::filesystem::path& file) {
+  struct stat info {};
+  return lstat(file.c_str(), &info) == 0 || errno != ENOENT;
 }
 
 JournalReading RunJournal::Resume(const std::filesystem::path& file) {
@@ -467,23 +673,66 @@ std::filesystem::path JournalNoteFile(const std::filesystem::path& options_folde
   return options_folder / (std::string(program) + ".unfinished_run");
 }
 
+namespace {
+
+std::vector<std::filesystem::path> NoteLines(const std::filesystem::path& note_file) {
+  std::vector<std::filesystem::path> journals;
+  const std::optional<std::string> bytes = app::ReadWholeFile(note_file);
+  if (!bytes) return journals;
+  std::string_view rest = *bytes;
+  while (!rest.empty()) {
+    const std::size_t end = std::min(rest.find('\n'), rest.size());
+    if (end > 0) journals.emplace_back(std::string(rest.substr(0, end)));
+    rest.remove_prefix(std::min(end + 1, rest.size()));
+  }
+  return journals;
+}
+
+std::optional<std::string> SaveNote(const std::filesystem::path& note_file,
+                                    const std::vector<std::filesystem::path>& journals) {
+  if (journals.empty()) {
+    std::error_code error;
+    std::filesystem::remove(note_file, error);
+    return error ? std::optional(error.message()) : std::nullopt;
+  }
+  std::string bytes;
+  for (const std::filesystem::path& journal : journals) bytes += journal.native() + '\n';
+  return common::SaveFile(note_file, bytes);
+}
+
+}  // namespace
+
 std::optional<std::string> NoteJournal(const std::filesystem::path& note_file,
                                        const std::filesystem::path& journal_file) {
-  return common::SaveFile(note_file, journal_file.native());
+  if (journal_file.native().find('\n') != std::string::npos) {
+    return "cannot note a journal whose path holds a line break: " + journal_file.string();
+  }
+  // Journals that are gone have nothing left to go on with.
+  std::vector<std::filesystem::path> journals = NoteLines(note_file);
+  std::erase_if(journals, [&](const std::filesystem::path& journal) {
+    return journal == journal_file || !JournalPathTaken(journal);
+  });
+  journals.push_back(journal_file);
+  return SaveNote(note_file, journals);
+}
+
+std::vector<std::filesystem::path> NotedJournals(const std::filesystem::path& note_file) {
+  std::vector<std::filesystem::path> journals = NoteLines(note_file);
+  std::reverse(journals.begin(), journals.end());
+  return journals;
 }
 
 std::optional<std::filesystem::path> NotedJournal(const std::filesystem::path& note_file) {
-  std::optional<std::string> bytes = app::ReadWholeFile(note_file);
-  if (!bytes || bytes->empty()) return std::nullopt;
-  return std::filesystem::path(std::move(*bytes));
+  std::vector<std::filesystem::path> journals = NoteLines(note_file);
+  if (journals.empty()) return std::nullopt;
+  return std::move(journals.back());
 }
 
 void ForgetJournal(const std::filesystem::path& note_file,
                    const std::filesystem::path& journal_file) {
-  if (NotedJournal(note_file) == journal_file) {
-    std::error_code ignored;
-    std::filesystem::remove(note_file, ignored);
-  }
+  std::vector<std::filesystem::path> journals = NoteLines(note_file);
+  if (std::erase(journals, journal_file) == 0) return;
+  [[maybe_unused]] const auto ignored = SaveNote(note_file, journals);
 }
 
 }  // namespace run

@@ -11,6 +11,7 @@
 #include "app/list/item_list_row.h"
 #include "app/settings/settings.h"
 #include "convert/image_file.h"
+#include "convert/live_options.h"
 
 namespace run {
 
@@ -19,7 +20,7 @@ namespace run {
 // named after it with ".journal" added ("csv1700000000.csv.journal"), so the
 // package path alone finds it, and it goes where the package goes.
 //
-// The file is the line "itempack run journal 1\n", then records:
+// The file is the line "itempack run journal 2\n", then records:
 //
 //   tag ' ' length ' ' digest '\n' payload '\n'
 //
@@ -27,19 +28,35 @@ namespace run {
 // the payload's bytes in decimal; digest the MD5, in lower-case hex, of the
 // tag, the space and the length followed by the payload.
 // The payload is a sequence of fields, each a netstring: length ':' bytes ','.
-//   header: package path, layout ("4" or "5"), N, then each of the run's N
-//           rows as name, price, address and item ID;
+//   header: package path, layout ("4" or "5"), the start time, the run's
+//           options (RunOptions, a field each: see EncodeJournalStart), N,
+//           then each of the run's N rows as name, price, address and item ID;
 //   item:   its position among the run's rows (1 to N), its item ID, its
 //           package row as the run holds it (with placeholders), the number
 //           of image files it wrote, then each file's path and size.
 // Every text is GBK, as the run holds it. The length and the digest make a
 // record that was cut short, or holds bytes never written, fail to read: the
 // reading stops before it, so a torn last record is left out, never misread.
+// A journal of version 1 ("itempack run journal 1\n") has neither the start
+// time nor the options; it is still read.
+
+// What shapes a run's rows, as the run took it when it started: a run that
+// goes on after a cut goes on with these, whatever the settings say by then.
+struct RunOptions {
+  app::Settings settings;  // its package_format is the run's layout
+  convert::RowOptions row;
+
+  bool operator==(const RunOptions&) const = default;
+};
 
 // The run as it started.
 struct JournalHeader {
   std::string package_path;  // GBK, absolute
   app::PackageFormat package_format = app::PackageFormat::k5X;
+  // Seconds since the epoch; 0 in a journal of version 1, which kept neither
+  // this nor the options.
+  std::int64_t started = 0;
+  std::optional<RunOptions> options;   // the layout is package_format
   std::vector<app::ItemListRow> rows;  // the run's rows in run order; N is their number
 
   bool operator==(const JournalHeader&) const = default;
@@ -97,13 +114,28 @@ std::string EncodeJournalItem(const JournalItem& item);
 JournalReading ParseJournal(std::string_view bytes);
 
 // Reads the journal at `file` without taking it over: kInUse while a run
-// holds it.
+// holds it. A link at `file` is not followed (kUnreadable).
 JournalReading ReadJournal(const std::filesystem::path& file);
+
+// Whether anything is at `file`, a link included: a new run's journal cannot
+// go there.
+bool JournalPathTaken(const std::filesystem::path& file);
 
 // Whether every image file the item wrote is there with its size. Images are
 // written without a flush to disk, so after a power cut a record can outlive
 // them; such an item is converted again.
 bool ImagesIntact(const JournalItem& item);
+
+// A resumed run's pictures of items that were under way when the run was cut
+// off: the files in `image_folder` (GBK) written since the run `started`
+// (seconds since the epoch) that no item in `kept` names are removed, and
+// then the folders they leave empty. Older files, of the packages of other
+// runs, stay.
+void RemoveLeftoverImages(const std::string& image_folder, std::int64_t started,
+                          const std::vector<JournalItem>& kept);
+
+// The items whose images are all still there; the others are converted again.
+std::vector<JournalItem> KeptItems(std::vector<JournalItem> items);
 
 // How the item list of a resumed run stands to its journal.
 struct ResumePlan {
@@ -133,9 +165,10 @@ class RunJournal {
   RunJournal(const RunJournal&) = delete;
   RunJournal& operator=(const RunJournal&) = delete;
 
-  // Starts the journal of a new run at `file`, replacing one left there. Its
-  // start is written whole and durable (common::SaveFile) and locked before
-  // its name appears. Nothing on success, else why.
+  // Starts the journal of a new run at `file`, which must not exist: it is
+  // made new (O_EXCL), never through a link (O_NOFOLLOW), locked while still
+  // empty, then its start is written and flushed to disk. Nothing on success,
+  // else why.
   [[nodiscard]] std::optional<std::string> Create(const std::filesystem::path& file,
                                                   const JournalHeader& header);
   // Takes over the journal at `file` to go on with its run: locks it and
@@ -165,18 +198,22 @@ class RunJournal {
   std::uint64_t size_ = 0;  // bytes up to the end of the last whole record
 };
 
-// A program's note, in the data directory, of the journal of the run it
-// started last, so that the desktop app, whose item list is gone after a
-// restart, finds it, and the command line without --out: written when a run
-// starts, removed when it ends. It holds the journal's path. Each program
-// keeps its own, so the desktop app never offers a run of a list file.
+// A program's note, in the data directory, of the journals of the runs it
+// started and that have not ended, so that the desktop app, whose item list
+// is gone after a restart, finds the last one, and the command line without
+// --out the one of its list. A line per journal path, the newest last: a
+// journal is added when its run starts, and removed when it ends. Each
+// program keeps its own, so the desktop app never offers a run of a list file.
 std::filesystem::path JournalNoteFile(const std::filesystem::path& options_folder,
                                       std::string_view program);
+// Adds `journal_file` as the newest, dropping the journals no longer there.
 [[nodiscard]] std::optional<std::string> NoteJournal(const std::filesystem::path& note_file,
                                                      const std::filesystem::path& journal_file);
-// The journal the note names; nothing without a note.
+// The journals the note names, the newest first.
+std::vector<std::filesystem::path> NotedJournals(const std::filesystem::path& note_file);
+// The newest journal the note names; nothing without one.
 std::optional<std::filesystem::path> NotedJournal(const std::filesystem::path& note_file);
-// Removes the note when it names `journal_file`: a run started since keeps its own.
+// Takes `journal_file` out of the note; the note goes with its last journal.
 void ForgetJournal(const std::filesystem::path& note_file,
                    const std::filesystem::path& journal_file);
 

@@ -38,7 +38,9 @@ class ConvertTest : public testing::Test {
   app::HeadlessSettingsControls controls_;
   app::HeadlessLogControl log_control_;
   app::OperationLog log_{ui_thread_, log_control_};
-  LiveOptions options_{ui_thread_, controls_.Controls()};
+  // The option controls as a run would take them now.
+  RowOptions Options() const { return live_options_.Read(); }
+  LiveOptions live_options_{ui_thread_, controls_.Controls()};
 };
 
 // The stamp every log line gets under the fixture's clock (GBK).

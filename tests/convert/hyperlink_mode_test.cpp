@@ -66,7 +66,7 @@ TEST_P(HyperlinkModeTest, RewritesAsTheButtonsShow) {
   if (c.button) CheckRadio(*c.button);
   SetReplacementLink(c.link);
   std::string rows = c.rows;
-  ApplyHyperlinkMode(rows, options_, log_);
+  ApplyHyperlinkMode(rows, Options().hyperlink, log_);
   EXPECT_EQ(rows, c.expected);
   const std::string lines = Stamp() + "  根据设置，正在进行描述超链接处理……\r\n"_gbk + Stamp() +
                             "  描述超链接处理完毕\r\n"_gbk;
@@ -116,7 +116,7 @@ TEST_F(ConvertTest, LargePackageLosesNoRowWhenTheEngineGivesUp) {
   }
 
   CheckRadio(OptionRadioButton::kRemoveLinks);
-  ApplyHyperlinkMode(rows, options_, log_);
+  ApplyHyperlinkMode(rows, Options().hyperlink, log_);
   EXPECT_EQ(rows.size(), expected.size());
   EXPECT_TRUE(rows == expected);  // not printed: 50 MB
 }

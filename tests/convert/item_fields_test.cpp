@@ -30,7 +30,7 @@ constexpr std::string_view kFullItem =
 
 TEST_F(ConvertTest, ReadItemFieldsCopiesEveryFieldFromItsPath) {
   CheckRadio(OptionRadioButton::kFormat5);
-  const ItemRecord record = ReadItemFields(Answer(kFullItem), "522374163451", options_);
+  const ItemRecord record = ReadItemFields(Answer(kFullItem), "522374163451", Options());
 
   ItemRecord expected;
   expected.num_id = "522374163451";
@@ -69,7 +69,7 @@ TEST_F(ConvertTest, LaterTextsAreReadCleaned) {
 }
 
 TEST_F(ConvertTest, EmptyDocumentGivesTheCodesOfTheEmptyText) {
-  const ItemRecord record = ReadItemFields(parse::XmlDocument(), "123", options_);
+  const ItemRecord record = ReadItemFields(parse::XmlDocument(), "123", Options());
   ItemRecord expected;
   expected.num_id = "123";
   expected.freight_payer = "0";
@@ -105,9 +105,9 @@ TEST(FieldCodes, AreExactAndCaseSensitive) {
 TEST_F(ConvertTest, FreightCodeFollowsTheFormatButtonAsItIsNow) {
   const parse::XmlDocument document = Answer("<freight_payer>seller</freight_payer>");
   CheckRadio(OptionRadioButton::kFormat4);
-  EXPECT_EQ(ReadItemFields(document, "1", options_).freight_payer, "2");
+  EXPECT_EQ(ReadItemFields(document, "1", Options()).freight_payer, "2");
   CheckRadio(OptionRadioButton::kFormat5);
-  EXPECT_EQ(ReadItemFields(document, "1", options_).freight_payer, "1");
+  EXPECT_EQ(ReadItemFields(document, "1", Options()).freight_payer, "1");
 }
 
 }  // namespace

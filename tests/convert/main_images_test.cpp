@@ -89,7 +89,7 @@ TEST_F(MainImagesTest, NamesWritesAndListsImagesInBothLayouts) {
 
     std::string picture =
         DownloadMainImages(answer, job, c.package_format, ImageSize::kAsListed, stamps);
-    picture += DownloadSalesAttributeImages(answer, job, options_, ImageSize::kAsListed, stamps);
+    picture += DownloadSalesAttributeImages(answer, job, Options(), ImageSize::kAsListed, stamps);
 
     std::string expected;
     for (int k = 1; k <= 3; ++k) {
@@ -143,7 +143,7 @@ TEST_F(MainImagesTest, FetchesEachAddressFormAndNamesItAsItsHttpForm) {
 
   std::string picture =
       DownloadMainImages(answer, job, app::PackageFormat::k5X, ImageSize::kAsListed, stamps);
-  picture += DownloadSalesAttributeImages(answer, job, options_, ImageSize::kAsListed, stamps);
+  picture += DownloadSalesAttributeImages(answer, job, Options(), ImageSize::kAsListed, stamps);
 
   const std::size_t count = std::size(forms);
   std::string expected;
@@ -261,7 +261,7 @@ TEST_F(MainImagesTest, StopEndsTheDownloadsAndWritesNothing) {
     EXPECT_EQ(
         DownloadMainImages(answer, job, app::PackageFormat::k5X, ImageSize::kAsListed, stamps_),
         "");
-    EXPECT_EQ(DownloadSalesAttributeImages(answer, job, options_, ImageSize::kAsListed, stamps_),
+    EXPECT_EQ(DownloadSalesAttributeImages(answer, job, Options(), ImageSize::kAsListed, stamps_),
               "");
     EXPECT_TRUE(TakeRecorded().empty());
     EXPECT_TRUE(FileNames(common::PathFromText(job.image_folder)).empty());

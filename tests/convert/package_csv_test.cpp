@@ -87,9 +87,9 @@ class PackageCsvTest : public ConvertTest, public testing::WithParamInterface<in
   ItemRecord Convert(const market::CatalogItem& item) {
     parse::XmlDocument document;
     document.Load(market::ItemAnswer(item, "http://127.0.0.1:8080"));
-    ItemRecord record = ReadItemFields(document, item.num_iid, options_);
+    ItemRecord record = ReadItemFields(document, item.num_iid, Options());
     record.title = CleanTitle(record.title);
-    ReadSalesAttributes(document, options_, record);
+    ReadSalesAttributes(document, Options(), record);
     record.subtitle = ReadSellingPoint(document);
     ReadDescriptions(document, record);
     record.picture = "d" + item.num_iid + ":1:0:|;";

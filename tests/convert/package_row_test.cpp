@@ -20,8 +20,8 @@ class PackageRowTest : public ConvertTest {
   // An answer holding only a title, read as the conversion reads it.
   ItemRecord TitleOnlyItem() {
     const parse::XmlDocument document = Answer("<title>T</title>");
-    ItemRecord record = ReadItemFields(document, "123", options_);
-    ReadSalesAttributes(document, options_, record);
+    ItemRecord record = ReadItemFields(document, "123", Options());
+    ReadSalesAttributes(document, Options(), record);
     record.subtitle = ReadSellingPoint(document);
     ReadDescriptions(document, record);
     return record;

@@ -25,7 +25,7 @@ class SalesAttributesTest : public ConvertTest {
  protected:
   ItemRecord Read(std::string_view item_elements) {
     ItemRecord record;
-    ReadSalesAttributes(Answer(item_elements), options_, record);
+    ReadSalesAttributes(Answer(item_elements), Options(), record);
     return record;
   }
 };

@@ -3,12 +3,14 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "common/digest.h"
 #include "common/encoding.h"
 #include "temp_folder.h"
 
@@ -19,13 +21,37 @@ namespace {
 
 // Texts that would break a journal cut at separators: commas, colons, line
 // ends, digits, quotes and placeholders, GBK, and empty cells.
+// The options too: every one set away from its default, texts that hold separators.
 JournalHeader Header(const std::filesystem::path& folder) {
-  return {.package_path = common::TextFromPath(folder / "csv1700000000.csv"),
-          .package_format = app::PackageFormat::k4X,
-          .rows = {{"连衣裙, 夏"_gbk, "99.00", "https://item.taobao.com/item.htm?id=1", "1001"},
-                   {"3:x,\r\n\"|*|", "", "", "1002"},
-                   {"", "0", "I 12 ab\n", "1003"},
-                   {"第四件"_gbk, "1", "addr", "1004"}}};
+  const app::ListingRules rules{
+      .price = app::PriceRule{.factor_micros = 1500000,
+                              .add_micros = -2500000,
+                              .rounding = app::PriceRounding::kEndsIn99,
+                              .floor_micros = 20 * app::kMicros},
+      .title = app::TitleRule{.replacements = {{"旧,"_gbk, ""}, {"1:2", "3,\n4"}},
+                              .prefix = "【新】, "_gbk,
+                              .suffix = ":,"},
+      .full_size_images = true,
+      .dedupe = true,
+      .min_price_micros = 0,
+      .max_price_micros = std::nullopt};
+  return {
+      .package_path = common::TextFromPath(folder / "csv1700000000.csv"),
+      .package_format = app::PackageFormat::k4X,
+      .started = 1700000000,
+      .options =
+          RunOptions{.settings = {.desc_image_mode = app::DescImageMode::kMarketOnly,
+                                  .desc_image_failure = app::ImageFailure::kRetry,
+                                  .package_format = app::PackageFormat::k4X,
+                                  .listing_rules = rules},
+                     .row = {.format4_selected = true,
+                             .sale = {.remove_sale_props = true, .collect_custom_sale_props = true},
+                             .hyperlink = {.mode = convert::HyperlinkMode::kKeep,
+                                           .replacement_link = "http://a/?b=1,2:3"}}},
+      .rows = {{"连衣裙, 夏"_gbk, "99.00", "https://item.taobao.com/item.htm?id=1", "1001"},
+               {"3:x,\r\n\"|*|", "", "", "1002"},
+               {"", "0", "I 12 ab\n", "1003"},
+               {"第四件"_gbk, "1", "addr", "1004"}}};
 }
 
 JournalItem Item(const JournalHeader& header, int position, std::vector<JournalImage> images = {}) {
@@ -187,17 +213,71 @@ TEST_F(RunJournalTest, RemovedJournalIsGoneAndTakesNoMoreRecords) {
   EXPECT_FALSE(std::filesystem::exists(File()));
 }
 
-TEST_F(RunJournalTest, RemovingLeavesAJournalPutInItsPlace) {
-  RunJournal killed_run;
-  ASSERT_EQ(killed_run.Create(File(), header_), std::nullopt);
-  RunJournal new_run;
-  ASSERT_EQ(new_run.Create(File(), header_), std::nullopt);
-  ASSERT_EQ(new_run.Append(Item(header_, 4)), std::nullopt);
-  killed_run.Remove();
-  new_run.Close();
-  const JournalReading reading = ReadJournal(File());
-  ASSERT_TRUE(reading.contents);
-  EXPECT_EQ(reading.contents->items, std::vector<JournalItem>{Item(header_, 4)});
+TEST_F(RunJournalTest, NewJournalNeitherReplacesNorFollowsWhatIsThere) {
+  const std::filesystem::path victim = Folder() / "victim.csv";
+  const struct {
+    const char* name;
+    std::function<void()> plant;
+  } cases[] = {
+      {"another run's journal",
+       [&] {
+         RunJournal killed_run;
+         ASSERT_EQ(killed_run.Create(File(), header_), std::nullopt);
+       }},
+      {"a link to a file", [&] { std::filesystem::create_symlink(victim, File()); }},
+      {"a link to nothing yet",
+       [&] { std::filesystem::create_symlink(Folder() / "nothing", File()); }},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.name);
+    app::WriteFileBytes(victim, "the seller's file");
+    test.plant();
+    const std::string planted = std::filesystem::is_symlink(File())
+                                    ? std::filesystem::read_symlink(File()).string()
+                                    : app::ReadFileBytes(File());
+    EXPECT_TRUE(JournalPathTaken(File()));
+
+    RunJournal new_run;
+    EXPECT_NE(new_run.Create(File(), header_), std::nullopt);
+    EXPECT_FALSE(new_run.Held());
+    EXPECT_EQ(app::ReadFileBytes(victim), "the seller's file");
+    EXPECT_FALSE(std::filesystem::exists(Folder() / "nothing"));
+    EXPECT_EQ(std::filesystem::is_symlink(File()) ? std::filesystem::read_symlink(File()).string()
+                                                  : app::ReadFileBytes(File()),
+              planted);
+    // Nor is a link read or taken over as a journal.
+    if (std::filesystem::is_symlink(File())) {
+      EXPECT_EQ(ReadJournal(File()).problem, JournalProblem::kUnreadable);
+      EXPECT_FALSE(RunJournal().Resume(File()).contents);
+    }
+    std::filesystem::remove(File());
+  }
+  EXPECT_FALSE(JournalPathTaken(File()));
+}
+
+TEST_F(RunJournalTest, VersionOneJournalStillReadsWithoutOptions) {
+  JournalHeader version1 = header_;
+  version1.started = 0;
+  version1.options.reset();
+  // Version 1 wrote the layout and then the rows.
+  std::string payload;
+  const auto field = [&](std::string_view text) {
+    payload += std::to_string(text.size()) + ":" + std::string(text) + ",";
+  };
+  field(version1.package_path);
+  field("4");
+  field(std::to_string(version1.rows.size()));
+  for (const app::ItemListRow& row : version1.rows) {
+    for (const std::string& cell : row) field(cell);
+  }
+  const std::string head = "H " + std::to_string(payload.size());
+  const std::string bytes = "itempack run journal 1\n" + head + " " +
+                            common::Md5Hex(head + payload) + "\n" + payload + "\n" +
+                            EncodeJournalItem(Item(header_, 2));
+  const JournalReading reading = ParseJournal(bytes);
+  ASSERT_TRUE(reading.contents) << reading.reason;
+  EXPECT_EQ(reading.contents->header, version1);
+  EXPECT_EQ(reading.contents->items, std::vector<JournalItem>{Item(header_, 2)});
 }
 
 TEST_F(RunJournalTest, ImagesAreIntactOnlyWhenEachFileHasItsSize) {

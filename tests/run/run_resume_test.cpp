@@ -110,9 +110,13 @@ TEST_F(RunResumeTest, JournalHoldsEachConvertedItemUntilThePackageIsWritten) {
   EXPECT_EQ(NotedJournal(journal_note_), JournalOf(Package()));
   const JournalReading reading = ParseJournal(app::ReadFileBytes(JournalOf(Package())));
   ASSERT_TRUE(reading.contents) << reading.reason;
-  EXPECT_EQ(reading.contents->header, (JournalHeader{.package_path = Package(),
-                                                     .package_format = app::PackageFormat::k5X,
-                                                     .rows = Rows(ids)}));
+  const JournalHeader& header = reading.contents->header;
+  EXPECT_EQ(header.package_path, Package());
+  EXPECT_EQ(header.package_format, app::PackageFormat::k5X);
+  EXPECT_EQ(header.rows, Rows(ids));
+  ASSERT_TRUE(header.options);
+  EXPECT_EQ(header.options->settings.package_format, app::PackageFormat::k5X);
+  EXPECT_GT(header.started, 0);
   ASSERT_EQ(reading.contents->items.size(), 2U);
   for (const JournalItem& item : reading.contents->items) {
     EXPECT_EQ(item.item_id, ids[static_cast<std::size_t>(item.position - 1)]);
@@ -346,6 +350,7 @@ TEST_F(RunResumeTest, StartQuestionIsNotAskedWithoutARunToGoOnWith) {
     holder.Close();
     ClearList();
     std::filesystem::remove(journal_note_);
+    std::filesystem::remove(JournalOf(Package()));
   }
 }
 
