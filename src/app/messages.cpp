@@ -3,6 +3,7 @@
 #include <initializer_list>
 
 #include "app/collection_mode.h"
+#include "app/settings/listing_rules.h"
 #include "common/encoding.h"
 
 using namespace common::literals;
@@ -87,6 +88,29 @@ const std::string& SettingsSaved() { return "已经保存！"_gbk; }
 
 std::string SettingsNotSaved(std::string_view path, std::string_view why) {
   return WithReason("配置保存失败："_gbk, path, why);
+}
+
+std::string RulesValueUnreadable(const RulesProblem& problem) {
+  std::string_view expected;
+  switch (problem.expected) {
+    case RulesValueKind::kFlag:
+      expected = "应为 0 或 1"_gbk;
+      break;
+    case RulesValueKind::kAmount:
+      expected = "应为数字，如 1.35"_gbk;
+      break;
+    case RulesValueKind::kNotNegative:
+      expected = "应为不小于 0 的数字，如 1.35"_gbk;
+      break;
+    case RulesValueKind::kRounding:
+      expected = "应为 0.01、1、0.9、0.99 或 9"_gbk;
+      break;
+    case RulesValueKind::kReplacement:
+      expected = "应为“查找=替换”，查找不能为空"_gbk;
+      break;
+  }
+  return Joined({"配置文件 options.ini 的 [RULES] 中 "_gbk, problem.key, "=", problem.value,
+                 " 无法读取（"_gbk, expected, "），请在“配置”页重新设置上架规则并保存。"_gbk});
 }
 
 const std::string& ListFileFilter() { return "宝贝列表文件(*.txt)|*.txt"_gbk; }

@@ -7,6 +7,7 @@
 namespace app {
 
 enum class CollectionMode;  // app/collection_mode.h
+struct RulesProblem;        // app/settings/listing_rules.h
 
 // The texts the app layer shows the user, GBK, as are the values put into
 // them. The headers of the features that show them bring the ones other
@@ -55,6 +56,9 @@ const std::string& ReplacementLinkMissing();
 const std::string& SettingsSaved();
 // "配置保存失败：PATH（WHY）".
 std::string SettingsNotSaved(std::string_view path, std::string_view why);
+// "配置文件 options.ini 的 [RULES] 中 KEY=VALUE 无法读取（应为 ...），请在“配置”页
+// 重新设置上架规则并保存。".
+std::string RulesValueUnreadable(const RulesProblem& problem);
 
 // "宝贝列表文件(*.txt)|*.txt".
 const std::string& ListFileFilter();

@@ -112,6 +112,11 @@ int RunCollect(const CollectArguments& arguments, const GlobalOptions& global) {
   const auto files = OpenHome(global);
   if (!files) return static_cast<int>(ExitCode::kFailure);
   const app::IniFile settings(files->settings_file);
+  // A rule whose value does not read would pass for one left off.
+  if (const auto problem = arguments.no_rules ? std::nullopt : app::FindRulesProblem(settings)) {
+    return Fail(common::GbkToUtf8(app::RulesProblemLine(*problem)) +
+                "; correct it, or give --no-rules");
+  }
   const auto endpoints = app::ReadEndpoints(settings);
   collect::CollectRules rules = RulesOf(arguments, settings);
   if (rules.min_price_micros && rules.max_price_micros &&

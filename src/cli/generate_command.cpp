@@ -1,5 +1,6 @@
 #include "cli/generate_command.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <map>
@@ -167,7 +168,20 @@ app::Settings WithSettingFlags(const GenerateArguments& arguments, app::Settings
     settings.desc_image_failure = mode->second;
   }
   settings.listing_rules = WithRuleFlags(arguments, std::move(settings.listing_rules));
+  // --no-rules sets options.ini's rules aside, the values that do not read too.
+  if (arguments.no_rules) settings.rules_problem.clear();
   return settings;
+}
+
+// Whether options.ini's rules all read, unless --no-rules sets them aside; a
+// flag over a key that does not read does not mend the file. False, with the
+// reason out, when one does not: it would pass for a rule left off.
+bool RulesRead(const GenerateArguments& arguments, const app::DataFiles& files) {
+  if (arguments.no_rules) return true;
+  const auto problem = app::FindRulesProblem(app::IniFile(files.settings_file));
+  if (!problem) return true;
+  Fail(common::GbkToUtf8(app::RulesProblemLine(*problem)) + "; correct it, or give --no-rules");
+  return false;
 }
 
 // What a run reads before it starts. The list stays locked until the run has
@@ -242,16 +256,91 @@ std::optional<std::string> PackagePathOf(const std::string& out,
   return text;
 }
 
+// The file a path leads to once every link on the way is followed, links
+// whose targets are not there yet too: the run would write through them.
+// Each ".." goes up from where the links before it led.
+std::filesystem::path ResolvedFile(const std::filesystem::path& path) {
+  // As many links as the system follows in one path before it gives up.
+  constexpr int kMaxLinks = 40;
+  std::error_code error;
+  const auto absolute = std::filesystem::absolute(path, error);
+  if (error) return path;
+  // The parts still to walk, the next one last.
+  std::vector<std::filesystem::path> left;
+  const auto push_parts = [&left](const std::filesystem::path& parts) {
+    const std::vector<std::filesystem::path> in_order(parts.begin(), parts.end());
+    left.insert(left.end(), in_order.rbegin(), in_order.rend());
+  };
+  push_parts(absolute.relative_path());
+  std::filesystem::path resolved = absolute.root_path();
+  int links = 0;
+  while (!left.empty()) {
+    const std::filesystem::path part = std::move(left.back());
+    left.pop_back();
+    if (part.empty() || part == ".") continue;
+    if (part == "..") {
+      resolved = resolved.parent_path();
+      continue;
+    }
+    std::filesystem::path next = resolved / part;
+    const bool link = std::filesystem::is_symlink(std::filesystem::symlink_status(next, error));
+    const auto target = link && ++links <= kMaxLinks ? std::filesystem::read_symlink(next, error)
+                                                     : std::filesystem::path();
+    if (target.empty()) {
+      resolved = std::move(next);
+      continue;
+    }
+    if (target.is_absolute()) resolved = target.root_path();
+    push_parts(target.relative_path());
+  }
+  return resolved;
+}
+
+// Whether `file`, resolved, is `other` or lies inside it when `inside`.
+bool SameOrWithin(const std::filesystem::path& file, const std::filesystem::path& other,
+                  bool inside) {
+  std::error_code error;
+  // Another name of the same file (a hard link) counts as the file.
+  if (std::filesystem::equivalent(file, other, error)) return true;
+  const auto resolved_other = ResolvedFile(other);
+  if (file == resolved_other) return true;
+  if (!inside) return false;
+  const auto [end, unused] =
+      std::mismatch(resolved_other.begin(), resolved_other.end(), file.begin(), file.end());
+  return end == resolved_other.end();
+}
+
 // --failures as the run will write it, refused before the run when it could
-// only fail or would overwrite the list or the package.
+// only fail or would overwrite a file of the run: the list, the package, its
+// journal, or anything in its image folder. Compared by the file each path
+// leads to, not by its text.
 std::optional<std::filesystem::path> FailuresFileOf(const std::string& failures,
                                                     const std::filesystem::path& list_file,
                                                     const std::string& package_path) {
   auto absolute = AbsoluteOf("--failures", failures);
   if (!absolute) return std::nullopt;
-  if (!package_path.empty() && *absolute == common::PathFromText(package_path)) {
-    Fail("--failures names the package " + absolute->string());
+  const auto resolved = ResolvedFile(*absolute);
+  if (SameOrWithin(resolved, std::filesystem::absolute(list_file), false)) {
+    Fail("--failures names the list file " + list_file.string());
     return std::nullopt;
+  }
+  if (!package_path.empty()) {
+    const app::OutputTarget target = app::OutputTargetOf(package_path);
+    const struct {
+      std::string path;  // GBK
+      bool inside;
+      const char* what;
+    } run_files[] = {
+        {package_path, false, "the package "},
+        {run::JournalPathOf(package_path), false, "the package's journal "},
+        {target.folder + target.package_name, true, "a file in the package's image folder "},
+    };
+    for (const auto& run_file : run_files) {
+      if (SameOrWithin(resolved, common::PathFromText(run_file.path), run_file.inside)) {
+        Fail("--failures names " + std::string(run_file.what) + common::GbkToUtf8(run_file.path));
+        return std::nullopt;
+      }
+    }
   }
   if (!MayWrite("--failures", *absolute, list_file)) return std::nullopt;
   return absolute;
@@ -522,6 +611,7 @@ int Report(const GenerateArguments& arguments, GenerateInputs& inputs,
 int RunGenerate(const GenerateArguments& arguments, const GlobalOptions& global) {
   const auto files = OpenHome(global);
   if (!files) return static_cast<int>(ExitCode::kFailure);
+  if (!RulesRead(arguments, *files)) return static_cast<int>(ExitCode::kFailure);
   auto inputs = ReadInputs(arguments);
   if (!inputs) return static_cast<int>(ExitCode::kFailure);
   if (arguments.resume && !FindJournal(arguments, *files, *inputs)) {

@@ -14,6 +14,7 @@
 #include "cli/global_options.h"
 #include "cli/item_command.h"
 #include "cli/line_breaks.h"
+#include "net/request_parts.h"
 
 int main(int argc, char** argv) {
   CLI::App app{"itempack: collect marketplace items and build listing-tool data packages"};
@@ -45,6 +46,9 @@ int main(int argc, char** argv) {
   } catch (const CLI::ParseError& error) {
     std::fprintf(stderr, "itempack-cli: %s\n", error.what());
     return static_cast<int>(cli::ExitCode::kFailure);
+  }
+  if (const std::string problem = net::DeadlineVariableProblem(); !problem.empty()) {
+    std::fprintf(stderr, "itempack-cli: warning: %s\n", problem.c_str());
   }
   for (const auto& command : commands) {
     if (command.parser->parsed()) return command.run();

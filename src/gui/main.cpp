@@ -1,6 +1,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <string>
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -18,6 +19,7 @@
 #include "gui/qt_shell.h"
 #include "gui/show_and_raise.h"
 #include "gui/single_instance.h"
+#include "net/request_parts.h"
 
 namespace {
 
@@ -51,6 +53,9 @@ int main(int argc, char** argv) {
   QTranslator qt_translator;
   LoadQtTranslations(qt_translator);
   gui::QtPrompts prompts(nullptr);
+  if (const std::string problem = net::DeadlineVariableProblem(); !problem.empty()) {
+    std::fprintf(stderr, "itempack: warning: %s\n", problem.c_str());
+  }
 
   const app::DataFiles files = app::ResolveDataFiles();
   gui::SingleInstance instance(files);

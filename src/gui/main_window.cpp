@@ -18,6 +18,8 @@
 #include <QVBoxLayout>
 
 #include "app/list/list_file_actions.h"
+#include "app/messages.h"
+#include "app/ports/prompts.h"
 #include "app/ports/shell.h"
 #include "app/settings/output_path.h"
 #include "collect/collect.h"
@@ -271,6 +273,12 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 void MainWindow::StartCollect() {
   // The end of a run enables the button again even while a collect is going.
   if (collecting_) return;
+  // As for a run: a rule whose value did not read must not pass for one left off.
+  const app::Settings settings = settings_file_.Current();
+  if (!settings.rules_problem.empty()) {
+    setup_.prompts.ShowMessage(settings.rules_problem, app::messages::HintTitle());
+    return;
+  }
   collecting_ = true;
   collect_page_->Button(run::RunControl::kAddToList).setEnabled(false);
   collect_page_->CancelButton().show();
@@ -283,7 +291,7 @@ void MainWindow::StartCollect() {
       .hosts = {setup_.endpoints.item_host, setup_.endpoints.mall_host},
       .job = scan_job_,
       .scanner = *scanner_,
-      .rules = collect::CollectRulesOf(settings_file_.Current().listing_rules)};
+      .rules = collect::CollectRulesOf(settings.listing_rules)};
   // The thread of the last collect has nothing left but to return: the join is immediate.
   collect_thread_ = std::jthread([this, context](const std::stop_token& stop) {
     collect::Collect(context, stop);

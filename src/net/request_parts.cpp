@@ -1,29 +1,47 @@
 #include "net/request_parts.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstdlib>
 
 #include "common/gbk_text.h"
 
 namespace net {
 
-int LongestCallSeconds() {
+namespace {
+
+constexpr const char* kDeadlineVariable = "ITEMPACK_NET_DEADLINE_SECONDS";
+
+const DeadlineSetting& ProcessDeadline() {
   // Read once: the environment does not change under a running program.
-  static const int longest = [] {
-    const char* text = std::getenv("ITEMPACK_NET_DEADLINE_SECONDS");
-    if (text == nullptr) return kMaxTimeoutSeconds;
-    const std::string_view digits(text);
-    int seconds = 0;
-    const auto [end, error] =
-        std::from_chars(digits.data(), digits.data() + digits.size(), seconds);
-    if (error != std::errc() || end != digits.data() + digits.size() || seconds <= 0) {
-      return kMaxTimeoutSeconds;
-    }
-    return std::min(seconds, kMaxTimeoutSeconds);
-  }();
-  return longest;
+  static const DeadlineSetting setting = ReadDeadlineSetting(std::getenv(kDeadlineVariable));
+  return setting;
 }
+
+}  // namespace
+
+DeadlineSetting ReadDeadlineSetting(const char* text) {
+  if (text == nullptr || *text == '\0') return {};
+  const std::string_view digits(text);
+  // Digits only: no sign, blank or point. A number past the limit is capped, not refused.
+  long long seconds = 0;
+  for (const char digit : digits) {
+    if (digit < '0' || digit > '9') {
+      seconds = 0;
+      break;
+    }
+    seconds = std::min<long long>(seconds * 10 + (digit - '0'), kMaxTimeoutSeconds);
+  }
+  if (seconds <= 0) {
+    return {.seconds = std::nullopt,
+            .problem = std::string(kDeadlineVariable) + "=" + std::string(digits) +
+                       " is not a positive whole number; ignored"};
+  }
+  return {.seconds = static_cast<int>(seconds), .problem = {}};
+}
+
+std::string DeadlineVariableProblem() { return ProcessDeadline().problem; }
+
+int LongestCallSeconds() { return ProcessDeadline().seconds.value_or(kMaxTimeoutSeconds); }
 
 bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
   return a.size() == b.size() && common::FindTextIgnoreCase(a, b) == 0;

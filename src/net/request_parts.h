@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -19,6 +20,22 @@ inline constexpr int kMaxTimeoutSeconds = 2147483;
 // user on a poor line who would rather fail fast) sees a stalled host fail
 // without waiting out the full deadline.
 int LongestCallSeconds();
+
+// A value of $ITEMPACK_NET_DEADLINE_SECONDS as read: the seconds when it is a
+// positive whole number (kMaxTimeoutSeconds at most); otherwise none, and a
+// problem when it was there but not such a number.
+struct DeadlineSetting {
+  std::optional<int> seconds;
+  // "ITEMPACK_NET_DEADLINE_SECONDS=abc is not a positive whole number; ignored"
+  std::string problem;
+
+  bool operator==(const DeadlineSetting&) const = default;
+};
+DeadlineSetting ReadDeadlineSetting(const char* text);  // nullptr: unset
+
+// The problem of this process's variable, empty when it reads or is unset or
+// empty. The programs' mains tell it, once; net itself says nothing.
+std::string DeadlineVariableProblem();
 
 // ASCII letters compared without regard to case.
 bool EqualsIgnoreCase(std::string_view a, std::string_view b);

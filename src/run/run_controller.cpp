@@ -164,6 +164,12 @@ ResumeOutcome RunController::Start(const std::filesystem::path& journal_file) {
   if (state_.Progress().phase != RunPhase::kIdle || (!resuming && list.RowCount() == 0)) {
     return Refused(ResumeRefusal::kNotStarted);
   }
+  // A rule whose value did not read would pass for one left off: a price
+  // factor of "1,5" must not sell at cost.
+  if (const std::string problem = environment_.settings().rules_problem; !problem.empty()) {
+    environment_.prompts.ShowMessage(problem, messages::NoticeTitle());
+    return Refused(ResumeRefusal::kNotStarted);
+  }
   if (resuming) {
     // The box must name the journal's package; a default one would be new.
     const std::string box_text = environment_.settings_controls.save_path_box.Text();

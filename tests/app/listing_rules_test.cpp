@@ -1,5 +1,9 @@
 #include "app/settings/listing_rules.h"
 
+#include <filesystem>
+#include <optional>
+#include <string>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -10,6 +14,7 @@
 #include "temp_folder.h"
 
 using namespace common::literals;
+using namespace std::string_literals;
 using testing::ElementsAre;
 
 namespace app {
@@ -114,6 +119,51 @@ TEST(ListingRulesTest, AValueThatDoesNotReadTurnsItsRuleOff) {
   EXPECT_EQ(ReadListingRules(file).title, TitleRule{});
 }
 
+// Each key of the section, whether its rule is on or not; an empty value
+// reads, as a rule left off.
+TEST(ListingRulesTest, FindsTheFirstValueThatDoesNotRead) {
+  const struct {
+    const char* rules;  // the lines of [RULES], UTF-8
+    std::optional<RulesProblem> problem;
+  } cases[] = {
+      {"", std::nullopt},
+      {"price=\r\nprice_factor=\r\ntitle_replace_1=\r\nmin_price=\r\n", std::nullopt},
+      {"price=1\r\nprice_factor=1.35\r\nprice_add=-2\r\nprice_round=0.99\r\n"
+       "price_floor=9.9\r\ntitle=0\r\ntitle_replace_1=a=\r\ntitle_prefix==\r\n"
+       "full_size_images=1\r\ndedupe=0\r\nmin_price=-1\r\nmax_price=100\r\n",
+       std::nullopt},
+      {"price=1\r\nprice_factor=1,5\r\n",
+       RulesProblem{"price_factor", "1,5", RulesValueKind::kNotNegative}},
+      {"price=0\r\nprice_factor=-1\r\n",
+       RulesProblem{"price_factor", "-1", RulesValueKind::kNotNegative}},
+      {"price_add=+2\r\n", RulesProblem{"price_add", "+2", RulesValueKind::kAmount}},
+      {"price_round=7\r\n", RulesProblem{"price_round", "7", RulesValueKind::kRounding}},
+      {"price_floor=5元\r\n", RulesProblem{"price_floor", "5元"_gbk, RulesValueKind::kNotNegative}},
+      {"price=yes\r\n", RulesProblem{"price", "yes", RulesValueKind::kFlag}},
+      {"title=2\r\n", RulesProblem{"title", "2", RulesValueKind::kFlag}},
+      {"full_size_images=真\r\n",
+       RulesProblem{"full_size_images", "真"_gbk, RulesValueKind::kFlag}},
+      {"dedupe=true\r\n", RulesProblem{"dedupe", "true", RulesValueKind::kFlag}},
+      {"min_price=cheap\r\n", RulesProblem{"min_price", "cheap", RulesValueKind::kAmount}},
+      {"max_price=1e3\r\n", RulesProblem{"max_price", "1e3", RulesValueKind::kAmount}},
+      {"title_replace_1==\r\n", RulesProblem{"title_replace_1", "=", RulesValueKind::kReplacement}},
+      {"title_replace_1=a=b\r\ntitle_replace_2=nopair\r\n",
+       RulesProblem{"title_replace_2", "nopair", RulesValueKind::kReplacement}},
+      // Pairs after an empty one are not read, so they cannot fail to.
+      {"title_replace_1=a=b\r\ntitle_replace_3=nopair\r\n", std::nullopt},
+  };
+  TempFolder folder;
+  const IniFile file(folder.Path() / "options.ini");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.rules);
+    WriteFileBytes(file.Path(), common::Utf8ToGbk("[RULES]\r\n"s + c.rules));
+    EXPECT_EQ(FindRulesProblem(file), c.problem);
+  }
+  EXPECT_EQ(RulesProblemLine({"price_factor", "1,5", RulesValueKind::kNotNegative}),
+            "options.ini [RULES] price_factor=1,5 does not read: expected a number like 1.35, "
+            "not below 0");
+}
+
 TEST(ListingRulesTest, DescribesEachRuleThatIsOn) {
   EXPECT_TRUE(DescribeListingRules({}).empty());
   EXPECT_THAT(
@@ -146,6 +196,22 @@ TEST_F(ListingRulesSaveTest, SavedRulesAreTheRunsAndLoadBack) {
   reloaded.SaveSettings();
   settings_.LoadSettings();
   EXPECT_EQ(settings_.Current().listing_rules, ListingRules{});
+}
+
+// The box names the value until a save writes the rules the window shows.
+TEST_F(ListingRulesSaveTest, AValueThatDoesNotReadIsToldUntilSaved) {
+  std::filesystem::create_directories(files_.options_folder);
+  WriteFileBytes(files_.settings_file, "[RULES]\r\nprice=1\r\nprice_factor=1,5\r\n");
+  settings_.LoadSettings();
+  EXPECT_EQ(settings_.Current().rules_problem,
+            "配置文件 options.ini 的 [RULES] 中 price_factor=1,5 无法读取（应为不小于 0 的数字，如 "
+            "1.35），请在“配置”页重新设置上架规则并保存。"_gbk);
+  EXPECT_EQ(settings_.Current().listing_rules, ListingRules{});
+
+  SetPage({{}, true, 2, {OptionRadioButton::kFormat5, OptionRadioButton::kRemoveLinks}, ""});
+  settings_.SaveSettings();
+  EXPECT_EQ(settings_.Current().rules_problem, "");
+  EXPECT_EQ(FindRulesProblem(IniFile(files_.settings_file)), std::nullopt);
 }
 
 }  // namespace

@@ -34,11 +34,11 @@ const LoadCase kLoadCases[] = {
     {"FreshInstall",
      nullptr,
      {{Box::kDownloadDescImages}, true, 2, {Radio::kFormat5, Radio::kRemoveLinks}, ""},
-     {DescImageMode::kAll, ImageFailure::kRetry, PackageFormat::k5X, {}}},
+     {DescImageMode::kAll, ImageFailure::kRetry, PackageFormat::k5X, {}, {}}},
     {"TaobaoOnlyWithoutDownloadIsModeTwoAndDisabled",
      "[DL_PIC]\r\ndownload=假\r\ntaobao_only=真\r\n",
      {{Box::kTaobaoImagesOnly}, false, 2, {Radio::kFormat5, Radio::kRemoveLinks}, ""},
-     {DescImageMode::kMarketOnly, ImageFailure::kRetry, PackageFormat::k5X, {}}},
+     {DescImageMode::kMarketOnly, ImageFailure::kRetry, PackageFormat::k5X, {}, {}}},
     {"ZlyZeroLoadsChecked",
      "[DL_PIC]\r\nzly=0\r\nxsby=2\r\n",
      {{Box::kCollectCustomSaleProps, Box::kDownloadDescImages},
@@ -46,7 +46,7 @@ const LoadCase kLoadCases[] = {
       2,
       {Radio::kFormat5, Radio::kRemoveLinks},
       ""},
-     {DescImageMode::kAll, ImageFailure::kRetry, PackageFormat::k5X, {}}},
+     {DescImageMode::kAll, ImageFailure::kRetry, PackageFormat::k5X, {}, {}}},
     {"EverythingSet",
      "[dl_pic]\r\nDownload=真\r\ntaobao_only=假\r\nfall=1\r\nqcl=3\r\nqcllr=http://a/?b=1\r\n"
      "zly=1\r\nxsby=1\r\n[SAVE]\r\ntype=4\r\n",
@@ -55,22 +55,22 @@ const LoadCase kLoadCases[] = {
       0,
       {Radio::kFormat4, Radio::kReplaceLinks},
       "http://a/?b=1"},
-     {DescImageMode::kAll, ImageFailure::kKeep, PackageFormat::k4X, {}}},
+     {DescImageMode::kAll, ImageFailure::kKeep, PackageFormat::k4X, {}, {}}},
     {"KeepLinksAndDeleteImages",
      "[DL_PIC]\r\nfall=2\r\nqcl=1\r\n",
      {{Box::kDownloadDescImages}, true, 1, {Radio::kFormat5, Radio::kKeepLinks}, ""},
-     {DescImageMode::kAll, ImageFailure::kDelete, PackageFormat::k5X, {}}},
+     {DescImageMode::kAll, ImageFailure::kDelete, PackageFormat::k5X, {}, {}}},
     // Unknown values leave the combo box, the link buttons and the failure
     // field as the window started.
     {"UnknownValuesChangeNothing",
      "[DL_PIC]\r\nfall=9\r\nqcl=7\r\n[SAVE]\r\ntype=6\r\n",
      {{Box::kDownloadDescImages}, true, -1, {Radio::kFormat5}, ""},
-     {DescImageMode::kAll, ImageFailure::kNotSet, PackageFormat::k5X, {}}},
+     {DescImageMode::kAll, ImageFailure::kNotSet, PackageFormat::k5X, {}, {}}},
     // Only a missing key reads as the default "真", as with the profile functions.
     {"EmptyDownloadIsOff",
      "[DL_PIC]\r\ndownload=\r\n",
      {{}, false, 2, {Radio::kFormat5, Radio::kRemoveLinks}, ""},
-     {DescImageMode::kOff, ImageFailure::kRetry, PackageFormat::k5X, {}}},
+     {DescImageMode::kOff, ImageFailure::kRetry, PackageFormat::k5X, {}, {}}},
 };
 
 class LoadSettingsTest : public SettingsTest, public testing::WithParamInterface<LoadCase> {};
@@ -116,8 +116,9 @@ TEST_F(SaveSettingsTest, SavesEveryKeyAndLoadsBackTheSamePage) {
       ReadFileBytes(files_.settings_file),
       Utf8ToGbk("[DL_PIC]\r\ndownload=假\r\ntaobao_only=真\r\nfall=2\r\nqcl=3\r\n"
                 "qcllr=http://shop.taobao.com/?q=宝贝\r\nzly=2\r\nxsby=1\r\n[SAVE]\r\ntype=4\r\n"));
-  EXPECT_EQ(settings_.Current(),
-            (Settings{DescImageMode::kMarketOnly, ImageFailure::kDelete, PackageFormat::k4X, {}}));
+  EXPECT_EQ(
+      settings_.Current(),
+      (Settings{DescImageMode::kMarketOnly, ImageFailure::kDelete, PackageFormat::k4X, {}, {}}));
 
   HeadlessSettingsControls fresh;
   SettingsFile reloaded(ui_thread_, fresh.options, fresh.replacement_link_box, prompts_,
@@ -142,7 +143,7 @@ TEST_F(SaveSettingsTest, ReplacementLinkIsWrittenOnlyWhenReplacing) {
       Utf8ToGbk("[DL_PIC]\r\nqcllr=kept\r\ndownload=真\r\ntaobao_only=假\r\nfall=3\r\nqcl=2\r\n"
                 "zly=2\r\nxsby=2\r\n[SAVE]\r\ntype=5\r\n"));
   EXPECT_EQ(settings_.Current(),
-            (Settings{DescImageMode::kAll, ImageFailure::kRetry, PackageFormat::k5X, {}}));
+            (Settings{DescImageMode::kAll, ImageFailure::kRetry, PackageFormat::k5X, {}, {}}));
 }
 
 struct StopCase {

@@ -453,6 +453,24 @@ TEST_F(CliCollectTest, BadPriceBoundsEndWithOneLine) {
   EXPECT_TRUE(shop_server_.Recorded().empty());
 }
 
+// A value of options.ini's [RULES] that does not read stops the scan before it
+// asks for anything; --no-rules sets the section aside.
+TEST_F(CliCollectTest, AValueOfOptionsIniThatDoesNotReadRefusesTheScan) {
+  WriteRules(home_, ItemHost(), "dedupe=yes\r\n");
+  const auto refused = Collect("shop", {ShopAddress()});
+  EXPECT_EQ(refused.exit_code, 1);
+  EXPECT_EQ(refused.err,
+            "itempack-cli: collect: options.ini [RULES] dedupe=yes does not read: expected 0 or "
+            "1; correct it, or give --no-rules\n");
+  EXPECT_FALSE(std::filesystem::exists(list_));
+  EXPECT_TRUE(shop_server_.Recorded().empty());
+
+  const auto result = RunCli(
+      {"collect", "--mode", "shop", "--no-rules", "--list", list_.string(), ShopAddress()}, home_);
+  EXPECT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_NE(ReadBytes(list_), "");
+}
+
 TEST_F(CliCollectTest, UsageErrorsEndWithExitOne) {
   for (const auto& arguments : std::vector<std::vector<std::string>>{
            {"collect", "--mode", "shops", "--list", list_.string(), ShopAddress()},

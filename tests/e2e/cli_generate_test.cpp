@@ -135,6 +135,76 @@ TEST_F(CliGenerateTest, RefusesWhatCannotRun) {
             }()));
 }
 
+// --failures may not name a file the run writes or reads, by whatever name
+// leads to it: a link to the package (written or not yet), a hard link to the
+// list, the journal, a path into the image folder. Each is one line, before
+// anything is asked or written.
+TEST_F(CliGenerateTest, FailuresNamingAFileOfTheRunIsRefused) {
+  StartMarket();
+  const auto list = WriteList(1);
+  const auto out = home_ / "out";
+  const auto kept = out / "kept.csv";  // a package an earlier run wrote
+  std::filesystem::create_directories(out);
+  std::filesystem::create_directories(home_ / "sub");
+  std::ofstream(kept, std::ios::binary) << "kept";
+  std::filesystem::create_symlink(Package(), home_ / "to_package");
+  std::filesystem::create_symlink(kept, home_ / "to_kept");
+  std::filesystem::create_symlink(home_ / "to_package", home_ / "to_link");
+  std::filesystem::create_hard_link(list, home_ / "hard.txt");
+  std::filesystem::create_symlink(out / "items", home_ / "to_images");
+  struct Case {
+    std::string failures;
+    std::string out;
+    std::string line;
+  };
+  const std::string package_line = "--failures names the package " + Package();
+  const std::string images_line =
+      "--failures names a file in the package's image folder " + (out / "items").string();
+  const Case cases[] = {
+      {(home_ / "to_package").string(), Package(), package_line},
+      {(home_ / "to_link").string(), Package(), package_line},
+      {(home_ / "to_kept").string(), kept.string(),
+       "--failures names the package " + kept.string()},
+      {(home_ / "hard.txt").string(), Package(), "--failures names the list file " + list},
+      {Package() + ".journal", Package(),
+       "--failures names the package's journal " + Package() + ".journal"},
+      {(home_ / "sub" / ".." / "out" / "items" / "failed.csv").string(), Package(), images_line},
+      {(home_ / "to_images" / "failed.csv").string(), Package(), images_line},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.failures);
+    const auto result =
+        RunCli({"generate", "--list", list, "--out", c.out, "--failures", c.failures}, home_);
+    EXPECT_EQ(result.exit_code, 1);
+    EXPECT_EQ(result.err, "itempack-cli: generate: " + c.line + "\n");
+  }
+  EXPECT_EQ(ReadBytes(list), app::FormatListFile({RowOf(market::ItemCatalog()[0].num_iid)}));
+  EXPECT_EQ(ReadBytes(kept), "kept");
+  // Only the earlier package: no image folder, no journal, no failures file.
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(out), {}), 1);
+  EXPECT_TRUE(market_.Recorded().empty());
+}
+
+// Said once on stderr, and the command goes on as without it.
+TEST_F(CliGenerateTest, ADeadlineThatDoesNotReadIsSaidOnce) {
+  for (const char* value : {"abc", "0", "-3", "1.5"}) {
+    SCOPED_TRACE(value);
+    const auto result =
+        RunCliMeasured({"check", (home_ / "none.csv").string()}, home_,
+                       {.file_size_bytes = std::nullopt,
+                        .environment = {"ITEMPACK_NET_DEADLINE_SECONDS=" + std::string(value)}});
+    const std::string warning =
+        "itempack-cli: warning: ITEMPACK_NET_DEADLINE_SECONDS=" + std::string(value) +
+        " is not a positive whole number; ignored\n";
+    EXPECT_TRUE(result.err.starts_with(warning)) << result.err;
+    EXPECT_EQ(result.err.find(warning, 1), std::string::npos) << result.err;
+  }
+  const auto silent = RunCliMeasured(
+      {"check", (home_ / "none.csv").string()}, home_,
+      {.file_size_bytes = std::nullopt, .environment = {"ITEMPACK_NET_DEADLINE_SECONDS="}});
+  EXPECT_EQ(silent.err.find("warning"), std::string::npos) << silent.err;
+}
+
 // The list file after a run is the list file before it without exactly the
 // lines of the converted items: lines import skips, rows with the same or an
 // empty name, rows without an ID and a last line without its line break stay

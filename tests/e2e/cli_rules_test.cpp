@@ -241,5 +241,46 @@ TEST_F(CliRulesTest, RefusesBadRuleValues) {
   }
 }
 
+// A value of options.ini's [RULES] that does not read stops the run before it
+// asks for anything: it would pass for a rule left off. A flag over the key
+// does not mend the file; --no-rules sets the section aside.
+TEST_F(CliRulesTest, AValueOfOptionsIniThatDoesNotReadRefusesTheRun) {
+  const auto ini = home_ / "options" / "options.ini";
+  const std::string endpoints = ReadBytes(ini);
+  const std::string head = "itempack-cli: generate: options.ini [RULES] ";
+  const std::string tail = "; correct it, or give --no-rules\n";
+  const struct {
+    const char* rules;
+    std::vector<std::string> options;
+    std::string line;
+  } cases[] = {
+      {"price=1\r\nprice_factor=1,5\r\n",
+       {},
+       "price_factor=1,5 does not read: expected a number like 1.35, not below 0"},
+      {"price=1\r\nprice_factor=1,5\r\n",
+       {"--price-factor", "2"},
+       "price_factor=1,5 does not read: expected a number like 1.35, not below 0"},
+      {"price_round=7\r\n", {}, "price_round=7 does not read: expected 0.01, 1, 0.9, 0.99 or 9"},
+      {"title=1\r\ntitle_replace_1==\r\n",
+       {},
+       "title_replace_1== does not read: expected FIND=REPLACE, FIND not empty"},
+      {"max_price=ten\r\n", {}, "max_price=ten does not read: expected a number like 1.35"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.rules);
+    std::ofstream(ini, std::ios::binary) << endpoints << "[RULES]\r\n" << c.rules;
+    const CliResult result = Generate("5", c.options);
+    EXPECT_EQ(result.exit_code, 1);
+    EXPECT_EQ(result.err, head + c.line + tail);
+    EXPECT_FALSE(std::filesystem::exists(home_ / "out"));
+    EXPECT_NE(ReadBytes(list_), "");
+  }
+  EXPECT_TRUE(market_.Recorded().empty());
+
+  const CliResult result = Generate("5", {"--no-rules"});
+  EXPECT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_TRUE(std::filesystem::exists(package_));
+}
+
 }  // namespace
 }  // namespace e2e

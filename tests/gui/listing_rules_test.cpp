@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
+#include "app/list/list_file.h"
 #include "app/settings/data_directory.h"
 #include "app/settings/ini_file.h"
 #include "common/encoding.h"
@@ -177,6 +178,33 @@ TEST_F(ListingRulesTest, AValueThatDoesNotReadStopsTheSaveBeforeAnyKey) {
   Fill("价格倍数", "1.5x");
   Click("保存配置");
   EXPECT_EQ(prompts_.Messages().back(), (app::ShownMessage{"已经保存！"_gbk, "提示"_gbk}));
+}
+
+// A value of options.ini's [RULES] that does not read would pass for a rule
+// left off: "生成数据包" and "添加到列表" say which it is, and start nothing.
+TEST_F(ListingRulesTest, AValueThatDoesNotReadStopsRunsAndCollects) {
+  std::filesystem::create_directories(SettingsFile().parent_path());
+  app::WriteFileBytes(SettingsFile(), "[RULES]\r\nprice=1\r\nprice_factor=1,5\r\n");
+  Start();
+  const auto list = home_.Path() / "list.txt";
+  app::WriteFileBytes(list, app::FormatListFile({{"name", "", "http://x/item.htm?id=1", "1"}}));
+  prompts_.SetNextOpenFileAnswer(common::TextFromPath(list));
+  Click("添加到列表1");
+  window_->OpenModePage(2);  // the single-item page, whose address box the collect reads
+  const app::ShownMessage refusal{
+      "配置文件 options.ini 的 [RULES] 中 price_factor=1,5 无法读取（应为不小于 0 的数字，如 "
+      "1.35），请在“配置”页重新设置上架规则并保存。"_gbk,
+      "提示"_gbk};
+  for (const char* button : {"开始", "添加到列表"}) {
+    SCOPED_TRACE(button);
+    const std::size_t shown = prompts_.Messages().size();
+    Click(button);
+    ASSERT_EQ(prompts_.Messages().size(), shown + 1);
+    EXPECT_EQ(prompts_.Messages().back(), refusal);
+    EXPECT_TRUE(Find<QAbstractButton>(button).isEnabled());
+    EXPECT_TRUE(Find<QAbstractButton>("取消").isHidden());
+  }
+  EXPECT_TRUE(std::filesystem::is_empty(desktop_.Path()));
 }
 
 }  // namespace

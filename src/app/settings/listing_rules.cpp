@@ -65,6 +65,38 @@ std::optional<std::int64_t> ReadBound(const IniFile& file, const char* key) {
   return ParseAmount(text);
 }
 
+bool Reads(std::string_view text, RulesValueKind kind) {
+  switch (kind) {
+    case RulesValueKind::kFlag:
+      return text == "0" || text == "1";
+    case RulesValueKind::kAmount:
+      return ParseAmount(text).has_value();
+    case RulesValueKind::kNotNegative:
+      return ParseAmount(text).value_or(-1) >= 0;
+    case RulesValueKind::kRounding:
+      return ParseRounding(text).has_value();
+    case RulesValueKind::kReplacement:
+      return ParseReplacement(text).has_value();
+  }
+  return false;
+}
+
+std::string_view ExpectedText(RulesValueKind kind) {
+  switch (kind) {
+    case RulesValueKind::kFlag:
+      return "0 or 1";
+    case RulesValueKind::kAmount:
+      return "a number like 1.35";
+    case RulesValueKind::kNotNegative:
+      return "a number like 1.35, not below 0";
+    case RulesValueKind::kRounding:
+      return "0.01, 1, 0.9, 0.99 or 9";
+    case RulesValueKind::kReplacement:
+      return "FIND=REPLACE, FIND not empty";
+  }
+  return {};
+}
+
 }  // namespace
 
 std::optional<std::int64_t> ParseAmount(std::string_view text) {
@@ -135,6 +167,40 @@ ListingRules ReadListingRules(const IniFile& file) {
           .dedupe = file.Read(kSection, "dedupe") == "1",
           .min_price_micros = ReadBound(file, "min_price"),
           .max_price_micros = ReadBound(file, "max_price")};
+}
+
+std::optional<RulesProblem> FindRulesProblem(const IniFile& file) {
+  // The prefix and the suffix are any text; each other key is here.
+  static constexpr std::pair<const char*, RulesValueKind> kKeys[] = {
+      {"price", RulesValueKind::kFlag},
+      {"price_factor", RulesValueKind::kNotNegative},
+      {"price_add", RulesValueKind::kAmount},
+      {"price_round", RulesValueKind::kRounding},
+      {"price_floor", RulesValueKind::kNotNegative},
+      {"title", RulesValueKind::kFlag},
+      {"full_size_images", RulesValueKind::kFlag},
+      {"dedupe", RulesValueKind::kFlag},
+      {"min_price", RulesValueKind::kAmount},
+      {"max_price", RulesValueKind::kAmount},
+  };
+  for (const auto& [key, kind] : kKeys) {
+    auto value = file.Read(kSection, key);
+    if (!value.empty() && !Reads(value, kind)) return RulesProblem{key, std::move(value), kind};
+  }
+  // The pairs end at the first empty one, as ReadTitleRule reads them.
+  for (std::size_t number = 1;; ++number) {
+    std::string key = ReplacementKey(number);
+    auto value = file.Read(kSection, key);
+    if (value.empty()) return std::nullopt;
+    if (!ParseReplacement(value)) {
+      return RulesProblem{std::move(key), std::move(value), RulesValueKind::kReplacement};
+    }
+  }
+}
+
+std::string RulesProblemLine(const RulesProblem& problem) {
+  return "options.ini [" + std::string(kSection) + "] " + problem.key + "=" + problem.value +
+         " does not read: expected " + std::string(ExpectedText(problem.expected));
 }
 
 std::optional<std::string> WriteListingRules(const IniFile& file, const ListingRules& rules) {

@@ -84,8 +84,35 @@ std::string_view RoundingText(PriceRounding rounding);
 std::optional<TitleReplacement> ParseReplacement(std::string_view text);
 
 // The section [RULES] of options.ini. A value that does not read turns its
-// rule off rather than guessing.
+// rule off rather than guessing; FindRulesProblem tells of it, so that no run
+// takes the rule for one left off.
 ListingRules ReadListingRules(const IniFile& file);
+
+// What a value of [RULES] must be to read.
+enum class RulesValueKind {
+  kFlag,         // "0" or "1"
+  kAmount,       // as ParseAmount reads it
+  kNotNegative,  // as ParseAmount reads it, not below 0
+  kRounding,     // as ParseRounding reads it
+  kReplacement,  // as ParseReplacement reads it
+};
+
+// A value of [RULES] that is there but does not read.
+struct RulesProblem {
+  std::string key;
+  std::string value;  // GBK, as the file has it
+  RulesValueKind expected = RulesValueKind::kFlag;
+
+  bool operator==(const RulesProblem&) const = default;
+};
+
+// The first value of [RULES] that does not read, every key of the section
+// weighed whether its rule is on or not; nothing when all read. An empty
+// value reads: it leaves its rule off, or its default.
+std::optional<RulesProblem> FindRulesProblem(const IniFile& file);
+// "options.ini [RULES] KEY=VALUE does not read: expected ...", the value as
+// the file has it.
+std::string RulesProblemLine(const RulesProblem& problem);
 // Writes every key of the section; nothing when written, else why not.
 [[nodiscard]] std::optional<std::string> WriteListingRules(const IniFile& file,
                                                            const ListingRules& rules);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "app/settings/listing_rules.h"
 
 namespace app {
@@ -38,6 +40,9 @@ struct Settings {
   ImageFailure desc_image_failure = ImageFailure::kNotSet;
   PackageFormat package_format = PackageFormat::kNotSet;
   ListingRules listing_rules;  // [RULES], all off unless set
+  // The box that says which [RULES] value does not read, GBK; empty when all
+  // read. A run or a collect does not start while it is set.
+  std::string rules_problem;
 
   bool operator==(const Settings&) const = default;
 };

@@ -94,7 +94,13 @@ void SettingsFile::Load() {
   settings_.package_format = format4 ? PackageFormat::k4X : PackageFormat::k5X;
 
   settings_.listing_rules = ReadListingRules(file_);
+  settings_.rules_problem = RulesProblemText();
   pending_rules_ = settings_.listing_rules;
+}
+
+std::string SettingsFile::RulesProblemText() const {
+  const auto problem = FindRulesProblem(file_);
+  return problem ? messages::RulesValueUnreadable(*problem) : std::string();
 }
 
 void SettingsFile::Save() {
@@ -149,14 +155,16 @@ void SettingsFile::Save() {
   if (!WriteKey(kSaveSection, "type", format4 ? "4" : "5")) return;
   settings_.package_format = format4 ? PackageFormat::k4X : PackageFormat::k5X;
 
-  // A file that never had rules keeps its bytes while they stay off.
-  if (ReadListingRules(file_) != pending_rules_) {
+  // A file that never had rules keeps its bytes while they stay off; one with
+  // a value that does not read takes the rules the window shows.
+  if (ReadListingRules(file_) != pending_rules_ || FindRulesProblem(file_)) {
     if (const auto failure = WriteListingRules(file_, pending_rules_)) {
       ReportUnwritten(*failure);
       return;
     }
   }
   settings_.listing_rules = pending_rules_;
+  settings_.rules_problem = RulesProblemText();
 
   prompts_.ShowMessage(messages::SettingsSaved(), messages::HintTitle());
 }

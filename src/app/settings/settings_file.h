@@ -46,6 +46,8 @@ class SettingsFile {
   // Writes one key; on failure tells the user and gives false.
   bool WriteKey(const char* section, const char* key, const std::string& value);
   void ReportUnwritten(const std::string& failure);  // why a write failed, UTF-8
+  // The box for a [RULES] value that does not read; empty when all read.
+  std::string RulesProblemText() const;
 
   common::UiThread& ui_thread_;
   OptionControls& options_;
