@@ -28,6 +28,8 @@ constexpr std::size_t kShownValueBytes = 40;
 // Paths are shown whole but for a runaway one.
 constexpr std::size_t kShownPathBytes = 400;
 
+constexpr const char* kNotAnImage = " is not a JPEG, PNG or GIF image";
+
 std::string Quoted(std::string_view text) { return "\"" + Shown(text, kShownValueBytes) + "\""; }
 
 std::string Count(std::size_t count, const char* one, const char* many) {
@@ -72,6 +74,13 @@ std::string SummaryLine(const PackageCheck& check) {
 std::string NoSuchFile() { return "no such file"; }
 std::string IsAFolder() { return "it is a folder"; }
 std::string CannotRead() { return "it cannot be read"; }
+std::string IsAPipe() { return "it is a pipe, not a file"; }
+std::string IsADevice() { return "it is a device, not a file"; }
+std::string IsASocket() { return "it is a socket, not a file"; }
+std::string NotARegularFile() { return "it is not a regular file"; }
+std::string TooLarge(std::uintmax_t bytes) {
+  return "it is " + std::to_string(bytes) + " bytes, over the 512 MiB a package may be";
+}
 
 std::string EmptyFile() { return "the file is empty"; }
 std::string UnknownHeader() { return "the header is neither the 4.X nor the 5.X header"; }
@@ -99,8 +108,28 @@ std::string PictureMissing(std::string_view file_name) {
   return "picture " + Shown(file_name, kShownPathBytes) + " missing";
 }
 
+std::string PictureEmpty(std::string_view file_name) {
+  return "picture " + Shown(file_name, kShownPathBytes) + " is empty: its download failed";
+}
+
+std::string PictureNotAnImage(std::string_view file_name) {
+  return "picture " + Shown(file_name, kShownPathBytes) + kNotAnImage;
+}
+
 std::string LocalFileMissing(std::string_view field, std::string_view path) {
   return std::string(field) + ": image " + Shown(path, kShownPathBytes) + " missing";
+}
+
+std::string LocalFileEmpty(std::string_view field, std::string_view path) {
+  return std::string(field) + ": image " + Shown(path, kShownPathBytes) + " is empty";
+}
+
+std::string LocalFileNotAnImage(std::string_view field, std::string_view path) {
+  return std::string(field) + ": image " + Shown(path, kShownPathBytes) + kNotAnImage;
+}
+
+std::string TooManyRows(std::size_t limit) {
+  return "the check stops after " + std::to_string(limit) + " rows; the rest is not checked";
 }
 
 std::string EmptyTitle() { return "empty title"; }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -25,6 +26,11 @@ std::string SummaryLine(const PackageCheck& check);
 std::string NoSuchFile();
 std::string IsAFolder();
 std::string CannotRead();
+std::string IsAPipe();
+std::string IsADevice();
+std::string IsASocket();
+std::string NotARegularFile();
+std::string TooLarge(std::uintmax_t bytes);
 
 // The details, one for each kind of problem.
 std::string EmptyFile();
@@ -39,7 +45,13 @@ std::string FieldCount(std::size_t found, std::size_t expected, std::string_view
 std::string NotGbk(std::string_view field, std::size_t offset, std::string_view bytes,
                    std::size_t other_fields);
 std::string PictureMissing(std::string_view file_name);
+std::string PictureEmpty(std::string_view file_name);
+std::string PictureNotAnImage(std::string_view file_name);
 std::string LocalFileMissing(std::string_view field, std::string_view path);
+std::string LocalFileEmpty(std::string_view field, std::string_view path);
+std::string LocalFileNotAnImage(std::string_view field, std::string_view path);
+// The first row the check did not read.
+std::string TooManyRows(std::size_t limit);
 std::string EmptyTitle();
 std::string LongTitle(std::size_t bytes, std::size_t limit);
 std::string BadPrice(std::string_view price);

@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "app/settings/output_path.h"
-#include "app/whole_file.h"
+#include "check/file_reading.h"
 #include "check/local_files.h"
 #include "check/messages.h"
 #include "check/package_records.h"
@@ -157,6 +157,11 @@ CheckedColumns ColumnsOf(app::PackageFormat layout) {
   return checked;
 }
 
+// Of a title or an item ID, each problem keeps this much: far more than either
+// holds in a package that imports, and a broken file's runaway first field is
+// then not copied into each of its row's problems.
+constexpr std::size_t kKeptBytes = 1000;
+
 class RowChecker {
  public:
   RowChecker(app::PackageFormat layout, const std::filesystem::path& package_file,
@@ -169,11 +174,12 @@ class RowChecker {
 
   void Check(int row, const std::vector<std::string>& fields) {
     row_ = row;
-    title_ = fields.front();
+    title_ = common::PrefixWithin(fields.front(), kKeptBytes);
     const bool layout_known = layout_ != app::PackageFormat::kNotSet;
     const bool columns_line_up = layout_known && fields.size() == columns_.names.size();
     // 4.X writes the ID twice, the bare one (数字ID) last.
-    item_id_ = columns_line_up ? fields[columns_.item_ids.back()] : std::string();
+    item_id_ = columns_line_up ? common::PrefixWithin(fields[columns_.item_ids.back()], kKeptBytes)
+                               : std::string_view();
     if (layout_known && !columns_line_up) {
       Add(ProblemKind::kFieldCount, {},
           messages::FieldCount(fields.size(), columns_.names.size(), LayoutName(layout_)));
@@ -246,32 +252,51 @@ class RowChecker {
         messages::BadSkuPrice(*first, others));
   }
 
+  // An empty picture is the run's own: it writes one for each main or
+  // sales-attribute image whose download failed, and the item still imports.
   void CheckPictures(std::string_view picture) {
+    const std::string& field = columns_.names[columns_.picture];
     std::set<std::string> seen;
     for (const std::string& name : PictureFileNames(picture)) {
-      if (!seen.insert(name).second || IsFile(image_folder_ / common::PathFromText(name))) {
-        continue;
+      if (!seen.insert(name).second) continue;
+      switch (PictureContentOf(image_folder_ / common::PathFromText(name))) {
+        case PictureContent::kMissing:
+          Add(ProblemKind::kPictureMissing, field, messages::PictureMissing(name));
+          break;
+        case PictureContent::kEmpty:
+          Add(ProblemKind::kPictureEmpty, field, messages::PictureEmpty(name));
+          break;
+        case PictureContent::kNotAnImage:
+          Add(ProblemKind::kPictureNotAnImage, field, messages::PictureNotAnImage(name));
+          break;
+        case PictureContent::kImage:
+          break;
       }
-      Add(ProblemKind::kPictureMissing, columns_.names[columns_.picture],
-          messages::PictureMissing(name));
     }
   }
 
+  // A run writes a description image only when its download gave bytes, so
+  // an empty one is no run's doing.
   void CheckLocalFiles(std::size_t column, std::string_view text) {
+    const std::string& field = columns_.names[column];
     std::set<std::string> seen;
     for (const std::string& path : LocalFileReferences(text)) {
+      if (!seen.insert(path).second) continue;
       // A relative path is taken from the package's folder.
-      if (!seen.insert(path).second || IsFile(package_folder_ / common::PathFromText(path))) {
-        continue;
+      switch (PictureContentOf(package_folder_ / common::PathFromText(path))) {
+        case PictureContent::kMissing:
+          Add(ProblemKind::kLocalFileMissing, field, messages::LocalFileMissing(field, path));
+          break;
+        case PictureContent::kEmpty:
+          Add(ProblemKind::kLocalFileEmpty, field, messages::LocalFileEmpty(field, path));
+          break;
+        case PictureContent::kNotAnImage:
+          Add(ProblemKind::kLocalFileNotAnImage, field, messages::LocalFileNotAnImage(field, path));
+          break;
+        case PictureContent::kImage:
+          break;
       }
-      Add(ProblemKind::kLocalFileMissing, columns_.names[column],
-          messages::LocalFileMissing(columns_.names[column], path));
     }
-  }
-
-  static bool IsFile(const std::filesystem::path& path) {
-    std::error_code error;
-    return std::filesystem::is_regular_file(path, error);
   }
 
   void Add(ProblemKind kind, std::string field, std::string detail) {
@@ -288,14 +313,6 @@ class RowChecker {
   std::string item_id_;
 };
 
-std::string ReadFailure(const std::filesystem::path& package_file) {
-  std::error_code error;
-  const auto status = std::filesystem::status(package_file, error);
-  if (status.type() == std::filesystem::file_type::not_found) return messages::NoSuchFile();
-  if (status.type() == std::filesystem::file_type::directory) return messages::IsAFolder();
-  return messages::CannotRead();
-}
-
 }  // namespace
 
 std::string_view KindName(ProblemKind kind) {
@@ -308,8 +325,16 @@ std::string_view KindName(ProblemKind kind) {
       return "not_gbk";
     case ProblemKind::kPictureMissing:
       return "picture_missing";
+    case ProblemKind::kPictureEmpty:
+      return "picture_empty";
+    case ProblemKind::kPictureNotAnImage:
+      return "picture_not_an_image";
     case ProblemKind::kLocalFileMissing:
       return "local_file_missing";
+    case ProblemKind::kLocalFileEmpty:
+      return "local_file_empty";
+    case ProblemKind::kLocalFileNotAnImage:
+      return "local_file_not_an_image";
     case ProblemKind::kEmptyTitle:
       return "empty_title";
     case ProblemKind::kLongTitle:
@@ -322,11 +347,15 @@ std::string_view KindName(ProblemKind kind) {
       return "bad_item_id";
     case ProblemKind::kBadSkuPrice:
       return "bad_sku_price";
+    case ProblemKind::kTooManyRows:
+      return "too_many_rows";
   }
   return "unknown";
 }
 
-bool IsWarning(ProblemKind kind) { return kind == ProblemKind::kBadSkuPrice; }
+bool IsWarning(ProblemKind kind) {
+  return kind == ProblemKind::kBadSkuPrice || kind == ProblemKind::kPictureEmpty;
+}
 
 int PackageCheck::Errors() const { return static_cast<int>(problems.size()) - Warnings(); }
 
@@ -345,12 +374,13 @@ int PackageCheck::RowsWithProblems() const {
 
 PackageCheck CheckPackage(const std::filesystem::path& package_file) {
   PackageCheck check;
-  const std::optional<std::string> text = app::ReadWholeFile(package_file);
-  if (!text) {
-    check.read_failure = ReadFailure(package_file);
+  PackageText package = ReadPackageText(package_file);
+  if (package.failure) {
+    check.read_failure = std::move(package.failure);
     return check;
   }
-  const HeaderReading header = ReadHeader(*text);
+  const std::string_view text = package.bytes;
+  const HeaderReading header = ReadHeader(text);
   check.layout = header.layout;
   const auto header_problem = [&check](std::string detail) {
     check.problems.push_back({.kind = ProblemKind::kHeader,
@@ -360,20 +390,29 @@ PackageCheck CheckPackage(const std::filesystem::path& package_file) {
                               .field = {},
                               .detail = std::move(detail)});
   };
-  if (text->empty()) {
+  if (text.empty()) {
     header_problem(messages::EmptyFile());
   } else if (header.layout == app::PackageFormat::kNotSet) {
     header_problem(messages::UnknownHeader());
   } else if (!header.wrong_form.empty()) {
     header_problem(messages::UnknownHeaderThatIs(header.wrong_form));
   }
-  PackageRecords records(std::string_view(*text).substr(header.size));
+  PackageRecords records(text.substr(header.size));
   RowChecker checker(check.layout, package_file, check.problems);
   std::vector<std::string> fields;
   int row = 1 + static_cast<int>(HeaderLines(header.layout));
   // Without a layout, the first line is the header that was reported.
   if (header.layout == app::PackageFormat::kNotSet && records.Next(fields)) ++row;
   for (; records.Next(fields); ++row) {
+    if (static_cast<std::size_t>(check.item_rows) == kMaxRows) {
+      check.problems.push_back({.kind = ProblemKind::kTooManyRows,
+                                .row = row,
+                                .title = {},
+                                .item_id = {},
+                                .field = {},
+                                .detail = messages::TooManyRows(kMaxRows)});
+      break;
+    }
     checker.Check(row, fields);
     ++check.item_rows;
   }

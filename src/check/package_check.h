@@ -23,17 +23,22 @@
 namespace check {
 
 enum class ProblemKind {
-  kHeader,            // neither the 4.X nor the 5.X header
-  kFieldCount,        // not the 46 fields of a 4.X row or the 49 of a 5.X one
-  kNotGbk,            // bytes that are not GBK text
-  kPictureMissing,    // a picture entry whose .tbi file is not in the image folder
-  kLocalFileMissing,  // a local file the description or mobile description refers to
+  kHeader,               // neither the 4.X nor the 5.X header
+  kFieldCount,           // not the 46 fields of a 4.X row or the 49 of a 5.X one
+  kNotGbk,               // bytes that are not GBK text
+  kPictureMissing,       // a picture entry whose .tbi file is not in the image folder
+  kPictureEmpty,         // a warning: the empty .tbi file a run leaves when a download failed
+  kPictureNotAnImage,    // a .tbi file that is neither a JPEG, a PNG nor a GIF
+  kLocalFileMissing,     // a local file the description or mobile description refers to
+  kLocalFileEmpty,       // such a file that is empty, which a run never writes
+  kLocalFileNotAnImage,  // such a file that is neither a JPEG, a PNG nor a GIF
   kEmptyTitle,
   kLongTitle,        // over kMaxTitleBytes
   kBadPrice,         // not a positive decimal number
   kLongDescription,  // kMaxDescriptionBytes or more
   kBadItemId,        // an item ID that is not a number
   kBadSkuPrice,      // a warning: an SKU's price that is not a positive decimal number
+  kTooManyRows,      // the rows after kMaxRows, which are not checked
 };
 
 // What --format json and scripts call the kind: "header", "field_count", ...
@@ -51,6 +56,10 @@ inline constexpr std::size_t kMaxTitleBytes = app::kTitleLimitBytes;
 // in GBK bytes, as the title's limit counts its characters, so no description
 // this check lets pass is refused, whichever way the platform counts.
 inline constexpr std::size_t kMaxDescriptionBytes = 25000;
+
+// Far more rows than a package of one list holds; the check reads no more,
+// so that its report and its memory stay bounded.
+inline constexpr std::size_t kMaxRows = 100000;
 
 struct Problem {
   ProblemKind kind = ProblemKind::kHeader;
@@ -80,10 +89,13 @@ struct PackageCheck {
   int RowsWithProblems() const;  // with an error
 };
 
-// Reads the package file whole and checks the header, then each row: its
-// fields (count and GBK bytes), title, price, SKU prices, description size,
-// item IDs, and that every picture and local description image it names is there. In time
-// linear in the file's size, plus one look-up per file named.
+// Reads the package file whole, once (a regular file of at most
+// kMaxPackageBytes; anything else is a read failure), and checks the header,
+// then each of its first kMaxRows rows: its fields (count and GBK bytes),
+// title, price, SKU prices, description size, item IDs, and that every picture
+// and local description image it names is there and is an image. In time
+// linear in the file's size, plus one look at the first bytes of each file
+// named; in memory about the file's size.
 PackageCheck CheckPackage(const std::filesystem::path& package_file);
 
 }  // namespace check

@@ -31,10 +31,9 @@ PackageRecords::PackageRecords(std::string_view text) : rows_(text) {}
 bool PackageRecords::Next(std::vector<std::string>& fields) {
   fields.clear();
   if (next_ >= rows_.size()) return false;
-  const std::string_view rows = rows_;
-  next_ = convert::ReadPackageRow(rows, next_, spans_, kQuote);
+  next_ = convert::ReadPackageRow(rows_, next_, spans_, kQuote);
   for (const convert::FieldSpan& span : spans_) {
-    fields.push_back(FieldValue(rows.substr(span.begin, span.end - span.begin)));
+    fields.push_back(FieldValue(rows_.substr(span.begin, span.end - span.begin)));
   }
   return true;
 }

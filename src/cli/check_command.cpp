@@ -132,7 +132,9 @@ Command AddCheckCommand(CLI::App& app) {
       "Each problem is one line: the row, its title and what is wrong. Rows are numbered as a\n"
       "spreadsheet shows the file, header lines included: the first item is row 2 of a 4.X\n"
       "package and row 4 of a 5.X one. A summary line follows.\n"
-      "Exit codes: 0 no problems, 1 problems found (or a usage error), 2 the file cannot be read.");
+      "Only a regular file of at most 512 MiB is read, and only its first 100000 rows.\n"
+      "Exit codes: 0 no problems (warnings aside), 1 problems found (or a usage error), 2 the\n"
+      "file cannot be read or is no file (a folder, a pipe, a device) or is over 512 MiB.");
   return {check, [arguments] { return RunCheck(*arguments); }};
 }
 

@@ -1,14 +1,24 @@
 #include "check/package_check.h"
 
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <functional>
 #include <optional>
 #include <ostream>
 #include <string>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <thread>
+#include <unistd.h>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "check/file_reading.h"
 #include "check/messages.h"
 #include "common/encoding.h"
 #include "common/gbk_text.h"
@@ -25,6 +35,9 @@ namespace {
 using app::PackageFormat;
 
 constexpr PackageFormat kLayouts[] = {PackageFormat::k4X, PackageFormat::k5X};
+
+// What the check reads of a picture: its first bytes, a JPEG's here.
+const std::string kImage = "\xFF\xD8\xFF\xE0image";
 
 // Kind and column of a problem, the column named as the layout's header names
 // it (UTF-8).
@@ -45,7 +58,7 @@ class PackageCheckTest : public testing::Test {
     std::filesystem::create_directories(images_ / "desc");
     for (const char* item : {"1", "2"}) {
       for (const char* name : {"d1.tbi", "d2.tbi", "desc/a.jpg", "desc/b.png"}) {
-        app::WriteFileBytes(images_ / ImageOf(item, name), "image");
+        app::WriteFileBytes(images_ / ImageOf(item, name), kImage);
       }
     }
   }
@@ -122,24 +135,28 @@ struct Fault {
   std::string name;
   std::function<void(convert::ItemRecord&)> item;
   std::function<std::string(const std::string&)> row_text;
-  const char* removed_image;
+  const char* image;
+  std::optional<std::string> image_bytes;  // what the image holds instead; none: it is gone
   std::vector<Found> in4;
   std::optional<std::vector<Found>> in5;  // when it differs from 4.X
 };
 
 Fault ItemFault(std::string name, std::function<void(convert::ItemRecord&)> change,
                 std::vector<Found> in4, std::optional<std::vector<Found>> in5 = std::nullopt) {
-  return {std::move(name), std::move(change), nullptr, nullptr, std::move(in4), std::move(in5)};
+  return {std::move(name), std::move(change), nullptr,       nullptr,
+          std::nullopt,    std::move(in4),    std::move(in5)};
 }
 
 Fault TextFault(std::string name, std::function<std::string(const std::string&)> change,
                 std::vector<Found> in4) {
-  return {std::move(name), nullptr, std::move(change), nullptr, std::move(in4), std::nullopt};
+  return {std::move(name), nullptr,        std::move(change), nullptr,
+          std::nullopt,    std::move(in4), std::nullopt};
 }
 
-Fault ImageFault(std::string name, const char* image, std::vector<Found> in4,
-                 std::optional<std::vector<Found>> in5 = std::nullopt) {
-  return {std::move(name), nullptr, nullptr, image, std::move(in4), std::move(in5)};
+Fault ImageFault(std::string name, const char* image, std::optional<std::string> bytes,
+                 std::vector<Found> in4, std::optional<std::vector<Found>> in5 = std::nullopt) {
+  return {std::move(name),  nullptr,        nullptr,       image,
+          std::move(bytes), std::move(in4), std::move(in5)};
 }
 
 std::function<std::string(const std::string&)> Replaced(std::string from, std::string to) {
@@ -153,6 +170,8 @@ TEST_F(PackageCheckTest, EachFaultIsFoundInItsRowAndColumn) {
   const Found kTitleEmpty{ProblemKind::kEmptyTitle, "宝贝名称"};
   const Found kTitleLong{ProblemKind::kLongTitle, "宝贝名称"};
   const Found kDescriptionFile{ProblemKind::kLocalFileMissing, "宝贝描述"};
+  const Found kDescriptionNotImage{ProblemKind::kLocalFileNotAnImage, "宝贝描述"};
+  const std::string kWebPage = "<html><body>404</body></html>";
   const Found kFieldCount{ProblemKind::kFieldCount, ""};
   std::vector<Fault> faults = {
       ItemFault("empty title", [](Record& item) { item.title = ""; }, {kTitleEmpty}),
@@ -180,11 +199,22 @@ TEST_F(PackageCheckTest, EachFaultIsFoundInItsRowAndColumn) {
       TextFault("last field cut off",
                 [](const std::string& row) { return row.substr(0, row.rfind(',')) + "\r\n"; },
                 {kFieldCount}),
-      ImageFault("picture gone from the image folder", "d2.tbi",
+      ImageFault("picture gone from the image folder", "d2.tbi", std::nullopt,
                  {{ProblemKind::kPictureMissing, "新图片"}}),
-      ImageFault("background image gone", "desc/b.png", {kDescriptionFile}),
-      ImageFault("image of both descriptions gone", "desc/a.jpg", {kDescriptionFile},
+      ImageFault("background image gone", "desc/b.png", std::nullopt, {kDescriptionFile}),
+      ImageFault("image of both descriptions gone", "desc/a.jpg", std::nullopt, {kDescriptionFile},
                  {{kDescriptionFile, {ProblemKind::kLocalFileMissing, "无线详情"}}}),
+      // The run's own empty picture, a warning; any other file that is no image is a problem.
+      ImageFault("empty picture", "d2.tbi", "", {{ProblemKind::kPictureEmpty, "新图片"}}),
+      ImageFault("picture that is a web page", "d2.tbi", kWebPage,
+                 {{ProblemKind::kPictureNotAnImage, "新图片"}}),
+      ImageFault("picture of a JPEG's first two bytes only", "d1.tbi", "\xFF\xD8",
+                 {{ProblemKind::kPictureNotAnImage, "新图片"}}),
+      ImageFault("empty background image", "desc/b.png", "",
+                 {{ProblemKind::kLocalFileEmpty, "宝贝描述"}}),
+      ImageFault("image of both descriptions a web page", "desc/a.jpg", kWebPage,
+                 {kDescriptionNotImage},
+                 {{kDescriptionNotImage, {ProblemKind::kLocalFileNotAnImage, "无线详情"}}}),
   };
   for (const char* price : {"", "0", "0.00", "-5", "abc", "1.2.3", "12.", ".5", "1e3", " 9"}) {
     faults.push_back(ItemFault(std::string("price \"") + price + "\"",
@@ -200,8 +230,12 @@ TEST_F(PackageCheckTest, EachFaultIsFoundInItsRowAndColumn) {
       if (fault.item) fault.item(broken);
       std::string broken_row = Row(layout, broken);
       if (fault.row_text) broken_row = fault.row_text(broken_row);
-      if (fault.removed_image != nullptr) {
-        ASSERT_TRUE(std::filesystem::remove(images_ / ImageOf("2", fault.removed_image)));
+      const std::filesystem::path image =
+          fault.image != nullptr ? images_ / ImageOf("2", fault.image) : std::filesystem::path();
+      if (fault.image_bytes) {
+        app::WriteFileBytes(image, *fault.image_bytes);
+      } else if (fault.image != nullptr) {
+        ASSERT_TRUE(std::filesystem::remove(image));
       }
 
       const PackageCheck check =
@@ -212,9 +246,7 @@ TEST_F(PackageCheckTest, EachFaultIsFoundInItsRowAndColumn) {
         EXPECT_EQ(problem.row, is4 ? 3 : 5) << common::GbkToUtf8(messages::ProblemLine(problem));
         EXPECT_EQ(problem.title, broken.title);
       }
-      if (fault.removed_image != nullptr) {
-        app::WriteFileBytes(images_ / ImageOf("2", fault.removed_image), "image");
-      }
+      if (fault.image != nullptr) app::WriteFileBytes(image, kImage);
     }
   }
 }
@@ -330,11 +362,110 @@ TEST_F(PackageCheckTest, SkuPricesThatAreNotPositiveAreWarnings) {
   EXPECT_EQ(messages::SummaryLine(check), "4.X package, 2 rows: 1 problem in 1 row, 2 warnings");
 }
 
-TEST_F(PackageCheckTest, FileThatCannotBeReadIsAFailureNotAProblem) {
-  const PackageCheck missing = CheckPackage(folder_.Path() / "none.csv");
-  EXPECT_EQ(missing.read_failure, messages::NoSuchFile());
-  EXPECT_FALSE(missing.Clean());
-  EXPECT_EQ(CheckPackage(images_).read_failure, messages::IsAFolder());
+// A Unix socket bound at `path`, closed (the name stays) when it goes.
+class BoundSocket {
+ public:
+  explicit BoundSocket(const std::filesystem::path& path)
+      : fd_(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const std::string name = path.string();
+    EXPECT_LT(name.size(), sizeof address.sun_path) << name;
+    std::memcpy(address.sun_path, name.data(), std::min(name.size(), sizeof address.sun_path - 1));
+    EXPECT_EQ(bind(fd_, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0)
+        << std::strerror(errno);
+  }
+  ~BoundSocket() { close(fd_); }
+  BoundSocket(const BoundSocket&) = delete;
+  BoundSocket& operator=(const BoundSocket&) = delete;
+
+ private:
+  int fd_;
+};
+
+// Opens the FIFO's writing end, as a program feeding it would, so that a
+// check that opened the pipe for a blocking read would get past the open and
+// read an end instead of waiting for ever; the test then finds the package
+// read, not refused.
+class FifoWriter {
+ public:
+  explicit FifoWriter(std::filesystem::path fifo)
+      : fifo_(std::move(fifo)), writer_([this] {
+          const int fd = open(fifo_.c_str(), O_WRONLY | O_CLOEXEC);
+          if (fd >= 0) close(fd);
+        }) {}
+  // A reader of its own lets the writer's open return, if nothing else did.
+  ~FifoWriter() {
+    const int reader = open(fifo_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    writer_.join();
+    if (reader >= 0) close(reader);
+  }
+  FifoWriter(const FifoWriter&) = delete;
+  FifoWriter& operator=(const FifoWriter&) = delete;
+
+ private:
+  std::filesystem::path fifo_;
+  std::thread writer_;
+};
+
+// Only a regular file is read: a pipe would hold the check for ever, a device
+// like /dev/zero never ends, and a file over the limit is refused by its size
+// before any of it is read.
+TEST_F(PackageCheckTest, FileThatCannotBeAPackageIsAFailureNotAProblem) {
+  const std::filesystem::path fifo = folder_.Path() / "fifo.csv";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0) << std::strerror(errno);
+  const FifoWriter writer(fifo);
+  const BoundSocket socket(folder_.Path() / "s");
+  const std::filesystem::path sparse = folder_.Path() / "big.csv";
+  app::WriteFileBytes(sparse, "");
+  std::filesystem::resize_file(sparse, kMaxPackageBytes + 1);
+  struct Case {
+    std::filesystem::path file;
+    std::string failure;
+  };
+  const Case cases[] = {
+      {folder_.Path() / "none.csv", "no such file"},
+      {images_, "it is a folder"},
+      {fifo, "it is a pipe, not a file"},
+      {"/dev/zero", "it is a device, not a file"},
+      {"/dev/null", "it is a device, not a file"},
+      {folder_.Path() / "s", "it is a socket, not a file"},
+      {sparse, "it is 536870913 bytes, over the 512 MiB a package may be"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const PackageCheck check = CheckPackage(c.file);
+    EXPECT_EQ(check.read_failure, c.failure);
+    EXPECT_FALSE(check.Clean());
+    EXPECT_TRUE(check.problems.empty());
+  }
+}
+
+// The rows after the limit are not read: one line says so, at the first of them.
+TEST_F(PackageCheckTest, StopsAtTheRowLimit) {
+  struct Case {
+    std::size_t rows;
+    int item_rows;
+    std::vector<std::string> lines;
+  };
+  const std::string kUnknownHeader = "row 1: the header is neither the 4.X nor the 5.X header";
+  const Case cases[] = {
+      {kMaxRows, 100000, {kUnknownHeader}},
+      {kMaxRows + 1,
+       100000,
+       {kUnknownHeader, "row 100002: the check stops after 100000 rows; the rest is not checked"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.rows);
+    // Short rows after a header of no layout: each is a record that holds no problem.
+    std::string text = "h\r\n";
+    for (std::size_t k = 0; k < c.rows; ++k) text += "r\r\n";
+    const PackageCheck check = CheckText(text);
+    EXPECT_EQ(check.item_rows, c.item_rows);
+    std::vector<std::string> lines;
+    for (const Problem& problem : check.problems) lines.push_back(messages::ProblemLine(problem));
+    EXPECT_EQ(lines, c.lines);
+  }
 }
 
 // A problem's line stays one line whatever the title holds, and shows enough

@@ -1,6 +1,7 @@
 // `itempack-cli check` over the packages `itempack-cli generate` writes.
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -8,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -97,6 +99,15 @@ std::string ReadCheckJson(const std::filesystem::path& json_file) {
   return output;
 }
 
+// An item of a package written by hand, with nothing wrong in it.
+convert::ItemRecord Dress() {
+  convert::ItemRecord item;
+  item.num_id = "123";
+  item.title = "连衣裙"_gbk;
+  item.price = "5.00";
+  return item;
+}
+
 // A package of the one item's row, as a run writes it.
 void WritePackage(const std::filesystem::path& package, app::PackageFormat layout,
                   const convert::ItemRecord& item) {
@@ -181,9 +192,11 @@ TEST_F(CliCheckTest, PackagesOfTheWholeCatalogPassTheirCheck) {
   }
 }
 
-// Images that fail leave empty pictures, cut or kept addresses and pictures of
-// odd names, which must all still import.
-TEST_F(CliCheckTest, PackagesOfRunsWithImageFailuresPassTheirCheck) {
+// Images that fail leave cut or kept addresses, which import, and pictures:
+// an empty one, the run's own mark of a failed download, is a warning; one
+// that holds the server's error page (the missing main image), like the web
+// page kept as a description image, is no image the marketplace takes.
+TEST_F(CliCheckTest, PackagesOfRunsWithImageFailuresShowOnlyWhatFailsTheUpload) {
   extra_items_.emplace(kTroubledItem, TroubledItem());
   StartMarket();
   const std::vector<std::string> ids = {kLaptopBag, kTroubledItem, kDress};
@@ -207,10 +220,32 @@ TEST_F(CliCheckTest, PackagesOfRunsWithImageFailuresPassTheirCheck) {
           << "the missing main image leaves an empty picture";
 
       const CliResult checked = Check(package);
-      EXPECT_EQ(checked.exit_code, 0) << checked.out << checked.err;
-      EXPECT_EQ(checked.out, std::string(layout) + ".X package, 3 rows: no problems\n");
+      EXPECT_EQ(checked.exit_code, 1) << checked.out << checked.err;
+      EXPECT_TRUE(checked.out.ends_with(std::string(layout) +
+                                        ".X package, 3 rows: 2 problems in 1 row, 1 warning\n"))
+          << checked.out;
+      EXPECT_EQ(CheckJson(package, 1), "local_file_not_an_image " + std::string(kTroubledItem) +
+                                           "\npicture_empty " + kTroubledItem +
+                                           "\npicture_not_an_image " + kTroubledItem + "\n" +
+                                           layout + ".X 3 2\n");
     }
   }
+}
+
+// The empty picture a failed main image leaves is a warning of its own row:
+// the package still imports.
+TEST_F(CliCheckTest, EmptyPictureIsAWarning) {
+  convert::ItemRecord item = Dress();
+  item.picture = "d1:1:0:|;";
+  const auto package = home_ / "pictures.csv";
+  WritePackage(package, app::PackageFormat::k5X, item);
+  std::filesystem::create_directory(home_ / "pictures");
+  std::ofstream(home_ / "pictures" / "d1.tbi", std::ios::binary) << "";
+  const CliResult result = Check(package);
+  EXPECT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_EQ(result.out,
+            "row 4 (连衣裙): warning: picture d1.tbi is empty: its download failed\n"
+            "5.X package, 1 row: no problems, 1 warning\n");
 }
 
 // A run stopped with Ctrl-C writes the items done; the items it abandoned in
@@ -293,10 +328,7 @@ TEST_F(CliCheckTest, JsonHoldsPackageTextsEscaped) {
 // An SKU's price of nothing passes the listing tool but not the marketplace:
 // a warning, which leaves the exit code at 0.
 TEST_F(CliCheckTest, SkuPriceThatIsNotPositiveIsAWarning) {
-  convert::ItemRecord item;
-  item.num_id = "123";
-  item.title = "连衣裙"_gbk;
-  item.price = "5.00";
+  convert::ItemRecord item = Dress();
   item.sku_props = "5.00:1::1627207:28320;20509:28314;0.00:2::1627207:28321;20509:28314;;";
   const auto package = home_ / "sku.csv";
   WritePackage(package, app::PackageFormat::k5X, item);
@@ -349,7 +381,14 @@ TEST_F(CliCheckTest, GenerateWarnsOfItemIdsListedMoreThanOnce) {
   }
 }
 
+// What is no package file is refused before it is read: a pipe would hold the
+// check for ever (the watchdog ends it if so) and /dev/zero never ends.
 TEST_F(CliCheckTest, FileThatCannotBeReadEndsWithTwo) {
+  const std::filesystem::path fifo = home_ / "fifo.csv";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const std::filesystem::path sparse = home_ / "big.csv";
+  std::ofstream(sparse, std::ios::binary) << "";
+  std::filesystem::resize_file(sparse, std::uintmax_t{600} * 1024 * 1024);
   struct Case {
     std::filesystem::path package;
     std::string reason;
@@ -357,10 +396,16 @@ TEST_F(CliCheckTest, FileThatCannotBeReadEndsWithTwo) {
   const Case cases[] = {
       {home_ / "none.csv", "no such file"},
       {home_, "it is a folder"},
+      {fifo, "it is a pipe, not a file"},
+      {"/dev/zero", "it is a device, not a file"},
+      {sparse, "it is 629145600 bytes, over the 512 MiB a package may be"},
   };
+  CliLimits limits;
+  limits.watchdog = std::chrono::seconds(30);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.reason);
-    const CliResult result = Check(c.package);
+    const MeasuredCliResult result = RunCliMeasured({"check", c.package.string()}, home_, limits);
+    EXPECT_EQ(result.signal, 0);
     EXPECT_EQ(result.exit_code, 2);
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(result.err,
