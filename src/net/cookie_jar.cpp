@@ -1,6 +1,8 @@
 #include "net/cookie_jar.h"
 
 #include <algorithm>
+#include <array>
+#include <charconv>
 #include <chrono>
 #include <ctime>
 #include <fstream>
@@ -421,26 +423,29 @@ std::optional<JarCookie> ParseFileLine(std::string_view line) {
   } else if (line.empty() || line.starts_with('#')) {
     return std::nullopt;
   }
-  std::vector<std::string_view> fields;
-  while (fields.size() < 6) {
+  // Parsed in place: a start reads every line of a file that may be large.
+  std::array<std::string_view, 7> fields{};
+  std::size_t count = 0;
+  while (count < 6) {
     const std::size_t tab = line.find('\t');
     if (tab == std::string_view::npos) break;
-    fields.push_back(line.substr(0, tab));
+    fields[count++] = line.substr(0, tab);
     line.remove_prefix(tab + 1);
   }
-  fields.push_back(line);  // the value, which may hold anything but a line break
-  if (fields.size() < 6) return std::nullopt;
-  if (fields.size() == 6) fields.emplace_back();  // "name" with no value field at all
+  fields[count++] = line;  // the value, which may hold anything but a line break
+  if (count < 6) return std::nullopt;
+  // With six fields the name has no value field at all, and the value stays empty.
   std::string_view domain = fields[0];
   cookie.host_only = !domain.starts_with('.') && fields[1] != "TRUE";
   cookie.domain = common::FoldAsciiCase(domain.substr(domain.starts_with('.') ? 1 : 0));
   cookie.path = fields[2].empty() ? "/" : std::string(fields[2]);
   cookie.secure = fields[3] == "TRUE";
-  const std::string expires(fields[4]);
-  if (expires.empty() || expires.find_first_not_of("0123456789") != std::string::npos) {
+  const std::string_view expires = fields[4];
+  if (expires.empty() || expires.find_first_not_of("0123456789") != std::string_view::npos) {
     return std::nullopt;
   }
-  cookie.expires = std::stoll(expires.substr(0, 18));
+  const std::string_view digits = expires.substr(0, 18);
+  std::from_chars(digits.data(), digits.data() + digits.size(), cookie.expires);
   cookie.name = std::string(fields[5]);
   cookie.value = std::string(fields[6]);
   if (cookie.domain.empty() || cookie.name.empty()) return std::nullopt;
