@@ -117,8 +117,16 @@ ItemResult ConvertItem(WorkerContext& context, int row_number,
   if (rules.title) record.title = ApplyTitleRule(*rules.title, record.title);
   ReadSalesAttributes(context.document, environment.options, record);
   if (rules.price) {
-    record.price = ApplyPriceRule(*rules.price, record.price);
-    record.sku_props = ApplyPriceRuleToSkus(*rules.price, record.sku_props);
+    std::optional<std::string> price = ApplyPriceRule(*rules.price, record.price);
+    std::optional<std::string> sku_props = ApplyPriceRuleToSkus(*rules.price, record.sku_props);
+    // A price of 0.00 or less is refused by the marketplace: the item fails
+    // here, before its images cost anything, and stays in the list.
+    if (!price || !sku_props) {
+      log.AppendLogLine(messages::ItemPriceNotPositive(position));
+      return Failed(PriceNotPositiveFailure());
+    }
+    record.price = std::move(*price);
+    record.sku_props = std::move(*sku_props);
   }
   record.subtitle = ReadSellingPoint(context.document);
   log.AppendLogLine(messages::BasicInfoRead(position));

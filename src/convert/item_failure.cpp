@@ -56,6 +56,10 @@ ItemFailure NetworkFailure(const net::FetchFailure& failure) {
 
 ItemFailure NoTitleFailure() { return {ItemFailureKind::kNoTitle, messages::TitleEmpty()}; }
 
+ItemFailure PriceNotPositiveFailure() {
+  return {ItemFailureKind::kPriceNotPositive, messages::PriceNotPositive()};
+}
+
 ItemFailure ImageNotWrittenFailure(const std::string& write_failure) {
   return {ItemFailureKind::kImageNotWritten, messages::ImageNotSaved(write_failure)};
 }

@@ -16,13 +16,14 @@ namespace convert {
 // Why an item was not converted.
 enum class ItemFailureKind {
   kNone,
-  kServiceRefused,   // the item service sent an error answer
-  kBadItemId,        // the list row's ID is no item ID: nothing was asked
-  kItemGone,         // the item service says the item does not exist
-  kNetwork,          // the item request brought no answer, or an image did not come whole
-  kNoTitle,          // the answer's title is empty after clean-up
-  kImageNotWritten,  // one of the item's image files could not be written
-  kStopped,          // a stop ended the item first
+  kServiceRefused,    // the item service sent an error answer
+  kBadItemId,         // the list row's ID is no item ID: nothing was asked
+  kItemGone,          // the item service says the item does not exist
+  kNetwork,           // the item request brought no answer, or an image did not come whole
+  kNoTitle,           // the answer's title is empty after clean-up
+  kPriceNotPositive,  // the price rule left the price, or an SKU's, at 0.00 or less
+  kImageNotWritten,   // one of the item's image files could not be written
+  kStopped,           // a stop ended the item first
 };
 
 struct ItemFailure {
@@ -39,6 +40,7 @@ std::optional<ItemFailure> AnswerFailure(const parse::XmlDocument& answer);
 
 ItemFailure NetworkFailure(const net::FetchFailure& failure);
 ItemFailure NoTitleFailure();
+ItemFailure PriceNotPositiveFailure();
 ItemFailure ImageNotWrittenFailure(const std::string& write_failure);
 // An image the item's row names came over its limit or cut short: a network
 // failure like an answer that did not come.

@@ -91,6 +91,14 @@ std::string ItemImageNotFetched(const ItemPosition& position, std::string_view f
   return ItemRowLine(position, "个宝贝图片下载失败："_gbk) + std::string(failure) + "\r\n";
 }
 
+std::string ItemNotRequested(const ItemPosition& position, std::string_view failure) {
+  return ItemRowLine(position, "个宝贝未下载："_gbk) + std::string(failure) + "\r\n";
+}
+
+std::string ItemPriceNotPositive(const ItemPosition& position) {
+  return ItemRowLine(position, "个宝贝"_gbk + PriceNotPositive() + "\r\n");
+}
+
 std::string ImageNotFetched(ImageGroupName group, int k, int count, std::string_view why) {
   return GroupName(group) + " " + KOfCount(k, count) + "："_gbk + std::string(why);
 }
@@ -158,6 +166,8 @@ std::string NetworkError(std::string_view detail) { return "网络错误："_gbk
 
 const std::string& TitleEmpty() { return "宝贝标题清理后为空"_gbk; }
 
+const std::string& PriceNotPositive() { return "价格规则得出的价格不是正数"_gbk; }
+
 std::string ImageNotSaved(std::string_view failure) {
   return "图片保存失败："_gbk + std::string(failure);
 }
@@ -173,6 +183,7 @@ const std::string& ReasonName(ItemFailureKind kind) {
       {ItemFailureKind::kItemGone, &"宝贝已不存在"_gbk},
       {ItemFailureKind::kNetwork, &"网络错误"_gbk},
       {ItemFailureKind::kNoTitle, &"标题为空"_gbk},
+      {ItemFailureKind::kPriceNotPositive, &PriceNotPositive()},
       {ItemFailureKind::kImageNotWritten, &"图片保存失败"_gbk},
       {ItemFailureKind::kStopped, &"已停止"_gbk},
   };

@@ -37,6 +37,10 @@ std::string DescriptionRead(const ItemPosition& position);
 std::string ItemImageNotWritten(const ItemPosition& position, std::string_view failure);
 // "线程：w  第n个宝贝图片下载失败：" and why.
 std::string ItemImageNotFetched(const ItemPosition& position, std::string_view failure);
+// "线程：w  第n个宝贝未下载：" and why no request was made for it.
+std::string ItemNotRequested(const ItemPosition& position, std::string_view failure);
+// "线程：w  第n个宝贝价格规则得出的价格不是正数"
+std::string ItemPriceNotPositive(const ItemPosition& position);
 // " 线程：w 第：n/T 个宝贝 下载完成！"
 std::string ItemDone(const ItemPosition& position);
 
@@ -89,6 +93,8 @@ std::string ServiceRefused(std::string_view detail);
 std::string NetworkError(std::string_view detail);
 // "宝贝标题清理后为空"
 const std::string& TitleEmpty();
+// "价格规则得出的价格不是正数": the marketplace refuses a price of 0.00 or less.
+const std::string& PriceNotPositive();
 // "图片保存失败：" and the first image file that could not be written.
 std::string ImageNotSaved(std::string_view failure);
 // "已停止"
@@ -97,7 +103,8 @@ const std::string& Stopped();
 const std::string& StoppedBeforeTried();
 
 // What a list of failed items calls each reason: "商品服务拒绝", "宝贝已不存在",
-// "网络错误", "标题为空", "图片保存失败", "已停止"; empty for kNone.
+// "网络错误", "标题为空", "价格规则得出的价格不是正数", "图片保存失败", "已停止";
+// empty for kNone.
 const std::string& ReasonName(ItemFailureKind kind);
 
 }  // namespace convert::messages

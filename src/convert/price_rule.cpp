@@ -117,19 +117,23 @@ std::string CentsText(Wide cents) {
 
 }  // namespace
 
-std::string ApplyPriceRule(const app::PriceRule& rule, std::string_view price) {
-  const std::optional<ExactValue> value = MarkedUp(price, rule);
+std::optional<std::string> ApplyPriceRule(const app::PriceRule& rule, std::string_view price) {
+  std::optional<ExactValue> value = MarkedUp(price, rule);
   if (!value) return std::string(price);
-  const bool positive = value->units > 0 || (value->units == 0 && value->above);
-  Wide cents = positive ? RoundedCents(*value, rule.rounding) : 0;
-  if (rule.floor_micros > 0) {
-    const ExactValue floor{.units = Wide{rule.floor_micros} * kUnitsPerMicro, .above = false};
-    cents = std::max(cents, StepsUpTo(floor, kUnitsPerCent));
-  }
+  // The floor lifts a negative intermediate too: only what is left after it
+  // and the rounding decides whether the price can be listed.
+  const Wide floor = Wide{rule.floor_micros} * kUnitsPerMicro;
+  if (rule.floor_micros > 0 && value->units < floor) *value = {.units = floor, .above = false};
+  // Rounding up from zero or below would make a price out of nothing; the
+  // steps ending in 9 are not meant for negative counts either.
+  if (value->units < 0 || (value->units == 0 && !value->above)) return std::nullopt;
+  const Wide cents = RoundedCents(*value, rule.rounding);
+  if (cents <= 0) return std::nullopt;
   return CentsText(cents);
 }
 
-std::string ApplyPriceRuleToSkus(const app::PriceRule& rule, std::string_view sku_props) {
+std::optional<std::string> ApplyPriceRuleToSkus(const app::PriceRule& rule,
+                                                std::string_view sku_props) {
   std::string result;
   result.reserve(sku_props.size());
   for (std::size_t start = 0;;) {
@@ -137,7 +141,9 @@ std::string ApplyPriceRuleToSkus(const app::PriceRule& rule, std::string_view sk
     const std::string_view piece = sku_props.substr(start, end - start);
     if (std::count(piece.begin(), piece.end(), ':') >= 3) {
       const std::size_t colon = piece.find(':');
-      result += ApplyPriceRule(rule, piece.substr(0, colon));
+      const std::optional<std::string> sku_price = ApplyPriceRule(rule, piece.substr(0, colon));
+      if (!sku_price) return std::nullopt;
+      result += *sku_price;
       result += piece.substr(colon);
     } else {
       result += piece;

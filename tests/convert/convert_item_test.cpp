@@ -429,6 +429,44 @@ TEST_F(ConvertItemTest, StopAbandonsTheItemAtOnce) {
   }
 }
 
+// The marketplace refuses a price of 0.00 or less: such an item fails before
+// any of its images is fetched, and its row stays unselected in the list.
+TEST_F(ConvertItemTest, PriceRuleLeavingNoPositivePriceFailsTheItemBeforeItsImages) {
+  struct Case {
+    const char* name;
+    const char* first_sku_price;
+    const char* add;
+  };
+  const Case cases[] = {{"the item's price", "159.00", "-200"}, {"one SKU's price", "5.00", "-10"}};
+  settings_.desc_image_mode = app::DescImageMode::kAll;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    market::CatalogItem item = *market::FindCatalogItem("522380265102");
+    item.skus.front().price = c.first_sku_price;
+    ServeItem(item);
+    settings_.listing_rules.price = app::PriceRule{.factor_micros = app::kMicros,
+                                                   .add_micros = *app::ParseAmount(c.add),
+                                                   .rounding = app::PriceRounding::kCent,
+                                                   .floor_micros = 0};
+    item_list_.ClearList();
+    AddRow(item.num_iid);
+    market_.ClearRecorded();
+    WorkerContext context(kWorker);
+
+    const ItemResult result = ConvertItem(context, 1, Environment(1));
+
+    EXPECT_EQ(result.outcome, ItemOutcome::kFailed);
+    EXPECT_EQ(result.failure,
+              (ItemFailure{ItemFailureKind::kPriceNotPositive, "价格规则得出的价格不是正数"_gbk}));
+    EXPECT_EQ(Paths(), std::vector<std::string>{market::kGatewayPath});
+    EXPECT_TRUE(std::filesystem::is_empty(ImageFolder()));
+    EXPECT_TRUE(rows_.Rows().empty());
+    EXPECT_TRUE(Selected().empty());
+    EXPECT_TRUE(LogText().ends_with(Line("  第1个宝贝价格规则得出的价格不是正数"_gbk)))
+        << common::GbkToUtf8(LogText());
+  }
+}
+
 TEST_F(ConvertItemTest, AFailedItemSaysWhy) {
   market::Server closed;
   ASSERT_TRUE(closed.Start());

@@ -161,7 +161,8 @@ TEST_F(CliRulesTest, PriceAndTitleRulesInBothLayouts) {
       "--title-replace", "&lt;=<",    "--title-prefix",  "【新】",
       "--title-suffix",  "特惠"};
   // 268 × 1.1 + 2 = 296.8 and 288 × 1.1 + 2 = 318.8, up to a price ending in
-  // 9; 29.9 × 1.1 + 2 = 34.89 gives 39, under the floor. The handbag's title
+  // 9; 29.9 × 1.1 + 2 = 34.89 is under the floor, lifted to 40 and then up to
+  // 49, so that the floored price ends in 9 like the others. The handbag's title
   // comes to 63 bytes: the 60th is the first of "特".
   const std::map<std::string, Listing> expected = {
       {kHandbag,
@@ -169,8 +170,8 @@ TEST_F(CliRulesTest, PriceAndTitleRulesInBothLayouts) {
         "299.00:12:KD-W:1627207:28320;299.00:20:KD-B:1627207:28341;"
         "319.00:3::1627207:3232483;-1234:-5678;;"}},
       {kSocks,
-       {"40.00", "【新】特价 清仓 纯棉袜子 男士中筒袜 10双装 顺丰包邮特惠",
-        "40.00:300:WZ-10:1627207:28341;;"}},
+       {"49.00", "【新】特价 清仓 纯棉袜子 男士中筒袜 10双装 顺丰包邮特惠",
+        "49.00:300:WZ-10:1627207:28341;;"}},
   };
   for (const auto& [layout, format] :
        {std::pair{"4", app::PackageFormat::k4X}, std::pair{"5", app::PackageFormat::k5X}}) {
@@ -223,6 +224,40 @@ TEST_F(CliRulesTest, RunsWithoutRulesWriteThePlainPackage) {
     EXPECT_EQ(unruled.err.find("rules applied:"), std::string::npos) << unruled.err;
     EXPECT_EQ(Comparable(ReadBytes(package_)), plain_package);
   }
+}
+
+// The marketplace refuses a price of 0.00 or less: the socks (29.9 - 30) fail
+// with their reason and stay in the list, and the handbag's package passes the
+// check. Its SKUs' property pair "-1234:-5678" is no price and stays.
+TEST_F(CliRulesTest, AnItemTheRuleLeavesWithoutAPositivePriceFailsAndStaysListed) {
+  const std::filesystem::path failures = home_ / "failures.csv";
+  const CliResult generated =
+      Generate("5", {"--price-add", "-30", "--failures", failures.string()});
+
+  EXPECT_EQ(generated.exit_code, 3) << generated.err;
+  EXPECT_NE(generated.err.find("第2个宝贝价格规则得出的价格不是正数"), std::string::npos)
+      << generated.err;
+  EXPECT_NE(generated.err.find("\n  价格规则得出的价格不是正数： 1\n"), std::string::npos)
+      << generated.err;
+  const std::map<std::string, Listing> listings = Listings(app::PackageFormat::k5X);
+  ASSERT_EQ(listings.size(), 1u);
+  EXPECT_EQ(listings.begin()->first, kHandbag);
+  EXPECT_EQ(listings.begin()->second.price, "238.00");
+  EXPECT_EQ(listings.begin()->second.sku_props,
+            "238.00:12:KD-W:1627207:28320;238.00:20:KD-B:1627207:28341;"
+            "258.00:3::1627207:3232483;-1234:-5678;;");
+  EXPECT_NE(common::GbkToUtf8(ReadBytes(failures))
+                .find(std::string("\r\n2,\"=\"\"") + kSocks + "\"\"\",宝贝" + kSocks +
+                      ",价格规则得出的价格不是正数,价格规则得出的价格不是正数\r\n"),
+            std::string::npos)
+      << ReadBytes(failures);
+  const app::ItemListRow socks{"宝贝"_gbk + kSocks, "",
+                               std::string("http://item.taobao.com/item.htm?id=") + kSocks, kSocks};
+  EXPECT_EQ(ReadBytes(list_), app::FormatListFile({socks}));
+
+  const CliResult checked = Check();
+  EXPECT_EQ(checked.exit_code, 0) << checked.out << checked.err;
+  EXPECT_EQ(checked.out, "5.X package, 1 row: no problems\n");
 }
 
 TEST_F(CliRulesTest, RefusesBadRuleValues) {
