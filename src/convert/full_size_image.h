@@ -21,14 +21,16 @@ ImageSize ImageSizeOf(const app::ListingRules& rules);
 
 // The address of an image's full-size picture. The marketplace's image servers
 // take a size suffix after the real file name: "….jpg_400x400.jpg",
-// "….jpg_.webp", "….jpg_q90.jpg", "….png_60x60q90.jpg",
-// "….jpg_400x400q75.jpg_.webp". The address is cut after the first image
-// extension of the file name that "_" follows, when what follows it is such a
-// suffix: pieces of "_", letters and digits and an optional image extension,
-// the last piece with one. Only the file name is read, so a folder named like
-// an image stays. A query or fragment is kept as written: it is no part of the
-// size, and a server may need it. Any other text, an address without a suffix
-// among it, comes back as written.
+// "….jpg_.webp", "….jpg_q90.jpg", "….png_60x60q90.jpg", "….jpg_sum.jpg",
+// "….jpg_400x400q75.jpg_.webp". The suffix is cut when it follows an image
+// extension and is made of such pieces only — a size ("400x400"), a size with
+// a quality ("400x400q90"), a quality ("q90"), a named size ("sum", "b", "m")
+// or nothing before a format (".webp", ".avif"), each "_" first, the last with
+// a ".jpg", ".jpeg", ".png", ".webp" or ".avif". Any other "_word.jpg" is part
+// of the real name ("photo.jpg_backup.jpg" stays). Only the file name is read,
+// so a folder named like an image stays. A query or fragment is kept as
+// written: it is no part of the size, and a server may need it. Any other
+// text, an address without a suffix among it, comes back as written.
 std::string FullSizeImageAddress(std::string_view address);
 
 // An image fetched at its full-size address when `size` asks for it and the
