@@ -406,35 +406,148 @@ int ResumeRefused(const run::ResumeOutcome& outcome) {
   }
 }
 
-// --resume: the journal beside --out, else the one this program's last run
-// left; its package when no --out was given. Refused, with the reason out,
-// when there is none to go on with or it was of the other layout.
-bool FindJournal(const GenerateArguments& arguments, const app::DataFiles& files,
-                 GenerateInputs& inputs) {
-  if (!inputs.package_path.empty()) {
-    inputs.journal_file = common::PathFromText(run::JournalPathOf(inputs.package_path));
-  } else if (auto noted = run::NotedJournal(JournalNote(files))) {
-    inputs.journal_file = std::move(*noted);
-  } else {
+// The options a run with these flags takes, from `options`: the settings'
+// and the option controls' flags over them.
+run::RunOptions WithFlags(const GenerateArguments& arguments, run::RunOptions options) {
+  options.settings = WithSettingFlags(arguments, std::move(options.settings));
+  options.settings.listing_rules = GenerateRules(options.settings.listing_rules);
+  convert::RowOptions& row = options.row;
+  if (arguments.format != 0) row.format4_selected = arguments.format == 4;
+  if (arguments.links == "keep") row.hyperlink.mode = convert::HyperlinkMode::kKeep;
+  if (arguments.links == "remove") row.hyperlink.mode = convert::HyperlinkMode::kRemove;
+  if (arguments.links.starts_with("replace=")) {
+    row.hyperlink = {.mode = convert::HyperlinkMode::kReplace,
+                     .replacement_link = common::Utf8ToGbk(
+                         arguments.links.substr(std::string_view("replace=").size()))};
+  }
+  if (arguments.custom_sale_props) row.sale.collect_custom_sale_props = true;
+  if (arguments.remove_sale_props) row.sale.remove_sale_props = true;
+  return options;
+}
+
+// Each flag that shapes the rows, given alone.
+std::vector<std::pair<std::string, GenerateArguments>> SettingFlagsGiven(
+    const GenerateArguments& arguments) {
+  std::vector<std::pair<std::string, GenerateArguments>> given;
+  const auto add = [&](bool is_given, std::string flag, auto set) {
+    if (!is_given) return;
+    GenerateArguments alone;
+    set(alone);
+    given.emplace_back(std::move(flag), std::move(alone));
+  };
+  add(arguments.format != 0, "--format " + std::to_string(arguments.format),
+      [&](GenerateArguments& a) { a.format = arguments.format; });
+  add(!arguments.desc_images.empty(), "--desc-images " + arguments.desc_images,
+      [&](GenerateArguments& a) { a.desc_images = arguments.desc_images; });
+  add(!arguments.on_image_failure.empty(), "--on-image-failure " + arguments.on_image_failure,
+      [&](GenerateArguments& a) { a.on_image_failure = arguments.on_image_failure; });
+  add(!arguments.links.empty(), "--links " + arguments.links,
+      [&](GenerateArguments& a) { a.links = arguments.links; });
+  add(arguments.custom_sale_props, "--custom-sale-props",
+      [](GenerateArguments& a) { a.custom_sale_props = true; });
+  add(arguments.remove_sale_props, "--remove-sale-props",
+      [](GenerateArguments& a) { a.remove_sale_props = true; });
+  add(!arguments.price_factor.empty(), "--price-factor " + arguments.price_factor,
+      [&](GenerateArguments& a) { a.price_factor = arguments.price_factor; });
+  add(!arguments.price_add.empty(), "--price-add " + arguments.price_add,
+      [&](GenerateArguments& a) { a.price_add = arguments.price_add; });
+  add(!arguments.price_round.empty(), "--price-round " + arguments.price_round,
+      [&](GenerateArguments& a) { a.price_round = arguments.price_round; });
+  add(!arguments.price_floor.empty(), "--price-floor " + arguments.price_floor,
+      [&](GenerateArguments& a) { a.price_floor = arguments.price_floor; });
+  for (const std::string& pair : arguments.title_replace) {
+    add(true, "--title-replace " + pair,
+        [&](GenerateArguments& a) { a.title_replace = arguments.title_replace; });
+  }
+  add(arguments.title_prefix.has_value(), "--title-prefix " + arguments.title_prefix.value_or(""),
+      [&](GenerateArguments& a) { a.title_prefix = arguments.title_prefix; });
+  add(arguments.title_suffix.has_value(), "--title-suffix " + arguments.title_suffix.value_or(""),
+      [&](GenerateArguments& a) { a.title_suffix = arguments.title_suffix; });
+  add(arguments.full_size_images, "--full-size-images",
+      [](GenerateArguments& a) { a.full_size_images = true; });
+  add(arguments.no_rules, "--no-rules", [](GenerateArguments& a) { a.no_rules = true; });
+  return given;
+}
+
+// A run goes on with the options it began with: a flag that would change them
+// is refused rather than mixing two kinds of rows in one package. True when
+// every flag agrees with the journal; else false, with the reason out.
+bool FlagsAgreeWithJournal(const GenerateArguments& arguments, const run::JournalHeader& header,
+                           const std::filesystem::path& journal_file) {
+  const int layout = static_cast<int>(header.package_format);
+  if (arguments.format != 0 && arguments.format != layout) {
+    Fail("--format " + std::to_string(arguments.format) +
+         " is not the layout of the run to resume (" + std::to_string(layout) + ", in " +
+         journal_file.string() + ")");
+    return false;
+  }
+  if (!header.options) return true;  // an older journal kept only its layout
+  run::RunOptions journal = *header.options;
+  journal.settings.listing_rules = GenerateRules(journal.settings.listing_rules);
+  for (const auto& [flag, alone] : SettingFlagsGiven(arguments)) {
+    if (WithFlags(alone, journal) != journal) {
+      Fail(flag + " is not what the run to resume began with (in " + journal_file.string() +
+           "); it goes on with its own options: resume without " + flag.substr(0, flag.find(' ')));
+      return false;
+    }
+  }
+  return true;
+}
+
+// The rows of the list file, as a run takes them.
+std::vector<app::ItemListRow> ListRows(const GenerateInputs& inputs) {
+  std::vector<app::ItemListRow> rows;
+  rows.reserve(inputs.row_lines.size());
+  for (const std::size_t line : inputs.row_lines) rows.push_back(*inputs.lines[line].row);
+  return rows;
+}
+
+// Without --out: of the runs this program left unfinished, the newest whose
+// rows the list holds. False, with the reason out, when there is none.
+bool FindJournalOfList(const GenerateArguments& arguments, const app::DataFiles& files,
+                       GenerateInputs& inputs) {
+  const std::vector<std::filesystem::path> noted = run::NotedJournals(JournalNote(files));
+  if (noted.empty()) {
     Fail("no unfinished run to resume: no --out given, and no run of " + files.directory.string() +
          " left a journal");
     return false;
   }
+  const std::vector<app::ItemListRow> rows = ListRows(inputs);
+  std::optional<run::JournalReading> in_use;
+  for (const std::filesystem::path& journal_file : noted) {
+    run::JournalReading reading = run::ReadJournal(journal_file);
+    if (reading.problem == run::JournalProblem::kInUse && !in_use) in_use = std::move(reading);
+    if (!reading.contents) continue;
+    if (!run::PlanResume(reading.contents->header, run::KeptItems(reading.contents->items), rows)) {
+      continue;
+    }
+    inputs.journal_file = journal_file;
+    inputs.package_path = reading.contents->header.package_path;
+    return FlagsAgreeWithJournal(arguments, reading.contents->header, journal_file);
+  }
+  if (in_use) {
+    ResumeRefused({.refusal = run::ResumeRefusal::kJournalInUse, .reason = in_use->reason});
+  } else {
+    Fail("no unfinished run of " + arguments.list_file.string() + " to resume: the " +
+         std::to_string(noted.size()) + " left by " + files.directory.string() +
+         " are of other lists (give --out to name one)");
+  }
+  return false;
+}
+
+// --resume: the journal beside --out, else the one of the list this program
+// left; its package when no --out was given. Refused, with the reason out,
+// when there is none to go on with or a flag would change its options.
+bool FindJournal(const GenerateArguments& arguments, const app::DataFiles& files,
+                 GenerateInputs& inputs) {
+  if (inputs.package_path.empty()) return FindJournalOfList(arguments, files, inputs);
+  inputs.journal_file = common::PathFromText(run::JournalPathOf(inputs.package_path));
   const run::JournalReading reading = run::ReadJournal(inputs.journal_file);
   if (!reading.contents) {
     ResumeRefused({.refusal = run::ResumeRefusalOf(reading.problem), .reason = reading.reason});
     return false;
   }
-  const run::JournalHeader& header = reading.contents->header;
-  if (arguments.format != 0 && arguments.format != static_cast<int>(header.package_format)) {
-    Fail("--format " + std::to_string(arguments.format) +
-         " is not the layout of the run to resume (" +
-         std::to_string(static_cast<int>(header.package_format)) + ", in " +
-         inputs.journal_file.string() + ")");
-    return false;
-  }
-  if (inputs.package_path.empty()) inputs.package_path = header.package_path;
-  return true;
+  return FlagsAgreeWithJournal(arguments, reading.contents->header, inputs.journal_file);
 }
 
 // Waits for the run to end, drawing the progress bar on a terminal.
@@ -531,7 +644,10 @@ std::optional<run::Completion> Run(const GenerateArguments& arguments, const app
   }
   started = true;
   auto completion = AwaitRun(controller, draw_progress);
-  applied = GenerateRules(WithSettingFlags(arguments, settings_file.Current()).listing_rules);
+  // The rules the run applied: a run that went on applied its journal's.
+  if (const std::optional<run::RunOptions> options = controller.LastRunOptions()) {
+    applied = GenerateRules(options->settings.listing_rules);
+  }
   return completion;
 }
 
@@ -614,8 +730,14 @@ int RunGenerate(const GenerateArguments& arguments, const GlobalOptions& global)
   if (!RulesRead(arguments, *files)) return static_cast<int>(ExitCode::kFailure);
   auto inputs = ReadInputs(arguments);
   if (!inputs) return static_cast<int>(ExitCode::kFailure);
-  if (arguments.resume && !FindJournal(arguments, *files, *inputs)) {
-    return static_cast<int>(ExitCode::kFailure);
+  if (arguments.resume) {
+    const bool package_known = !inputs->package_path.empty();
+    if (!FindJournal(arguments, *files, *inputs)) return static_cast<int>(ExitCode::kFailure);
+    // The journal named the package only now: --failures must keep off its files too.
+    if (!package_known && !arguments.failures.empty() &&
+        !FailuresFileOf(arguments.failures, arguments.list_file, inputs->package_path)) {
+      return static_cast<int>(ExitCode::kFailure);
+    }
   }
   bool started = false;
   app::ListingRules applied;

@@ -109,7 +109,7 @@ ItemResult ConvertItem(WorkerContext& context, int row_number,
   }
 
   log.AppendLogLine(messages::BasicInfoStarted(position));
-  const app::Settings settings = environment.settings();
+  const app::Settings& settings = environment.settings;
   const app::ListingRules& rules = settings.listing_rules;
   ItemRecord record = ReadItemFields(context.document, item_id, environment.options);
   record.title = CleanTitle(record.title);
@@ -172,7 +172,7 @@ ItemResult ConvertItem(WorkerContext& context, int row_number,
     log.AppendLogLine(messages::ItemDone(position));
     return Failed(WhyNoRow(context.document, request_failure));
   }
-  const app::PackageFormat package_format = environment.settings().package_format;
+  const app::PackageFormat package_format = settings.package_format;
   std::string package_row = BuildPackageRow(record, package_format, environment.mall_host);
   if (!environment.rows.AppendRow(package_row, row_number)) return Abandoned();
   environment.item_list.SelectRow(row);

@@ -28,6 +28,11 @@ std::string JournalNotKept(std::string_view why) {
   return "  断点记录失败，中断后无法继续："_gbk + std::string(why) + "\r\n";
 }
 
+std::string JournalInTheWay(std::string_view journal_path) {
+  return "数据包的断点记录文件已存在，未开始生成："_gbk + std::string(journal_path) +
+         "（请继续上次未完成的数据包，或先移走此文件）"_gbk;
+}
+
 std::string ResumeQuestion(int converted, int total_items) {
   return "上次生成数据包未完成（已完成 "_gbk + std::to_string(converted) + "/" +
          std::to_string(total_items) + "），是否继续？"_gbk;

@@ -22,6 +22,9 @@ const std::string& StoppedWithoutPackage();
 std::string RunResumed(int converted, int total_items);
 // "  断点记录失败，中断后无法继续：" and why: the run goes on without its journal.
 std::string JournalNotKept(std::string_view why);
+// "数据包的断点记录文件已存在，未开始生成：" and the journal's path (GBK), then
+// what to do: a new run's journal never replaces what is at its path.
+std::string JournalInTheWay(std::string_view journal_path);
 
 // "上次生成数据包未完成（已完成 n/N），是否继续？", asked at start.
 std::string ResumeQuestion(int converted, int total_items);

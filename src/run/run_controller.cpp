@@ -1,6 +1,7 @@
 #include "run/run_controller.h"
 
 #include <algorithm>
+#include <chrono>
 #include <numeric>
 #include <string>
 #include <system_error>
@@ -17,6 +18,7 @@
 #include "common/ui_thread.h"
 #include "convert/hyperlink_mode.h"
 #include "convert/item_failure.h"
+#include "convert/messages.h"
 #include "convert/package_file.h"
 #include "convert/worker_context.h"
 #include "run/messages.h"
@@ -93,7 +95,7 @@ void RunController::Stop(StopAnswer answer) {
     JoinWorkers();
     RunResults results = state_.TakeResults();
     if (answer == StopAnswer::kWithPackage) {
-      convert::ApplyHyperlinkMode(results.rows, options_, log_);
+      convert::ApplyHyperlinkMode(results.rows, run_options_->row.hyperlink, log_);
       WritePackage(results);
     } else {
       log_.AppendLogLine(messages::StoppedWithoutPackage());
@@ -145,14 +147,18 @@ std::optional<app::OutputTarget> RunController::FixOutput() {
 
 namespace {
 
-ResumeOutcome Refused(ResumeRefusal refusal, std::string reason = {}) {
-  return {.refusal = refusal, .reason = std::move(reason)};
+std::int64_t NowSeconds() {
+  return std::chrono::duration_cast<std::chrono::seconds>(
+             std::chrono::system_clock::now().time_since_epoch())
+      .count();
 }
 
-// The items whose images are all still there; the others are converted again.
-std::vector<JournalItem> KeptItems(std::vector<JournalItem> items) {
-  std::erase_if(items, [](const JournalItem& item) { return !ImagesIntact(item); });
-  return items;
+std::string ImageFolderOf(const app::OutputTarget& target) {
+  return target.folder + target.package_name;
+}
+
+ResumeOutcome Refused(ResumeRefusal refusal, std::string reason = {}) {
+  return {.refusal = refusal, .reason = std::move(reason)};
 }
 
 }  // namespace
@@ -180,6 +186,15 @@ ResumeOutcome RunController::Start(const std::filesystem::path& journal_file) {
   }
   std::optional<app::OutputTarget> output = FixOutput();
   if (!output) return Refused(ResumeRefusal::kNotStarted);
+  // A new run's journal is made new; whatever is there already (another
+  // run's journal, a planted link) is neither replaced nor followed.
+  const std::filesystem::path new_journal = common::PathFromText(JournalPathOf(package_path_));
+  if (!resuming && JournalPathTaken(new_journal)) {
+    environment_.prompts.ShowMessage(
+        messages::JournalInTheWay(common::Utf8ToGbk(new_journal.string())),
+        messages::NoticeTitle());
+    return Refused(ResumeRefusal::kNotStarted);
+  }
   state_.SetTarget(std::move(*output));
   if (list.RowCount() > kMaxRunItems) {
     environment_.prompts.ShowMessage(messages::TooManyItems(), messages::NoticeTitle());
@@ -197,8 +212,16 @@ ResumeOutcome RunController::Start(const std::filesystem::path& journal_file) {
   }
   std::reverse(start_rows_.begin(), start_rows_.end());
   const int list_count = list.RowCount();
+  // Taken once: every item follows, and the completion names, the options
+  // the run began with, even when the settings are saved again mid-run.
+  RunOptions options{.settings = environment_.settings(), .row = options_.Read()};
+  if (options.settings.package_format != app::PackageFormat::k4X) {
+    options.settings.package_format = app::PackageFormat::k5X;
+  }
   JournalHeader header{.package_path = package_path_,
-                       .package_format = environment_.settings().package_format,
+                       .package_format = options.settings.package_format,
+                       .started = NowSeconds(),
+                       .options = options,
                        .rows = {}};
   header.rows.reserve(static_cast<std::size_t>(list_count));
   for (int row = 0; row < list_count; ++row) {
@@ -212,7 +235,6 @@ ResumeOutcome RunController::Start(const std::filesystem::path& journal_file) {
   std::vector<ConvertedRow> converted;
   list_rows_.resize(header.rows.size());
   std::iota(list_rows_.begin(), list_rows_.end(), 0);
-  resumed_format_.reset();
   if (resuming) {
     JournalReading reading = journal_.Resume(journal_file);
     if (!reading.contents) return Refused(ResumeRefusalOf(reading.problem), reading.reason);
@@ -231,14 +253,20 @@ ResumeOutcome RunController::Start(const std::filesystem::path& journal_file) {
           "the list holds other items than the run of the journal " + journal_file.string());
     }
     header = std::move(reading.contents->header);
+    // A run goes on as it began; a journal that kept no options keeps its layout.
+    if (header.options) {
+      options = *header.options;
+    } else {
+      options.settings.package_format = header.package_format;
+    }
     list_rows_ = std::move(plan->list_rows);
+    RemoveLeftoverImages(ImageFolderOf(state_.Target()), header.started, plan->kept);
     for (JournalItem& item : plan->kept) {
       converted.push_back({.row_number = item.position, .row = std::move(item.row)});
     }
-    resumed_format_ = header.package_format;
     journal_file_ = journal_file;
   } else {
-    journal_file_ = common::PathFromText(JournalPathOf(package_path_));
+    journal_file_ = new_journal;
     // The run can do without: it only cannot go on after a cut.
     if (std::optional<std::string> failure = journal_.Create(journal_file_, header)) {
       log_.AppendLogLine(messages::JournalNotKept(common::Utf8ToGbk(*failure)));
@@ -257,9 +285,11 @@ ResumeOutcome RunController::Start(const std::filesystem::path& journal_file) {
   std::vector<ListedItem> items;
   items.reserve(header.rows.size());
   item_ids_.clear();
+  item_names_.clear();
   for (const app::ItemListRow& row : header.rows) {
     items.push_back({row[app::kIdColumn], row[app::kNameColumn]});
     item_ids_.push_back(row[app::kIdColumn]);
+    item_names_.push_back(row[app::kNameColumn]);
   }
   log_.AppendLogLine(messages::EmptyIdsRemoved(list_count));
   if (resuming) {
@@ -272,20 +302,17 @@ ResumeOutcome RunController::Start(const std::filesystem::path& journal_file) {
     journal_.Close();
     return Refused(ResumeRefusal::kNotStarted);
   }
-  // Taken once: every item follows, and the completion names, the rules the
-  // run began with, even when the settings are saved again mid-run.
-  run_rules_ = environment_.settings().listing_rules;
-  applied_rules_ = app::DescribeListingRules(*run_rules_);
-  const app::OutputTarget target = state_.Target();
-  const std::string image_folder = target.folder + target.package_name;
+  applied_rules_ = app::DescribeListingRules(options.settings.listing_rules);
+  run_options_ = std::move(options);
+  const std::string image_folder = ImageFolderOf(state_.Target());
   std::error_code ignored;
   std::filesystem::create_directory(common::PathFromText(image_folder), ignored);
   conversion_ = std::make_unique<convert::ConvertEnvironment>(convert::ConvertEnvironment{
       .ui_thread = environment_.ui_thread,
       .item_list = item_list_,
       .log_control = environment_.window.operation_log,
-      .options = options_,
-      .settings = [this] { return RunSettings(); },
+      .settings = run_options_->settings,
+      .options = run_options_->row,
       .credentials = environment_.credentials,
       .hosts = {environment_.endpoints.gateway_host, environment_.endpoints.proxy_a_host,
                 environment_.endpoints.proxy_b_host},
@@ -346,12 +373,8 @@ void RunController::Offer() {
   }
 }
 
-app::Settings RunController::RunSettings() const {
-  app::Settings settings = environment_.settings();
-  // Its rows so far are all of that layout; the package must be one.
-  if (resumed_format_) settings.package_format = *resumed_format_;
-  if (run_rules_) settings.listing_rules = *run_rules_;
-  return settings;
+std::optional<RunOptions> RunController::LastRunOptions() const {
+  return environment_.ui_thread.Call([this] { return run_options_; });
 }
 
 std::vector<int> RunController::ListRowsOf(const std::vector<int>& run_rows) const {
@@ -378,9 +401,16 @@ void RunController::RunWorker(int worker_number) {
       // The ID goes into the signed query as it is, and an item's ID is all
       // digits: any other is refused here, with no request made.
       if (!common::IsDecimalDigits(item_ids_[static_cast<std::size_t>(*row_number - 1)])) {
-        state_.CountConverted(*row_number,
-                              convert::ItemFailure{convert::ItemFailureKind::kBadItemId,
-                                                   messages::ItemIdNotDigits()});
+        convert::ItemFailure failure{convert::ItemFailureKind::kBadItemId,
+                                     messages::ItemIdNotDigits()};
+        // Its lines, like any failed item's, tell the seller which row it was.
+        context.last_row_number = *row_number;
+        const convert::messages::ItemPosition position{
+            .worker = worker_number, .row = *row_number, .total = conversion_->total_items};
+        log_.AppendLogLine(convert::messages::ItemStarted(
+            position, item_names_[static_cast<std::size_t>(*row_number - 1)]));
+        log_.AppendLogLine(convert::messages::ItemNotRequested(position, failure.text));
+        state_.CountConverted(*row_number, std::move(failure));
         continue;
       }
       convert::ItemResult result = convert::ConvertItem(context, *row_number, *conversion_);
@@ -406,7 +436,7 @@ void RunController::RunWorker(int worker_number) {
 
 void RunController::FinishRun(int worker_number, int last_row_number) {
   RunResults results = state_.TakeResults();
-  convert::ApplyHyperlinkMode(results.rows, options_, log_);
+  convert::ApplyHyperlinkMode(results.rows, run_options_->row.hyperlink, log_);
   log_.AppendLogLine(messages::RunFinishing(
       {.worker = worker_number, .row = last_row_number, .total = results.total_items},
       results.succeeded, results.failed));
@@ -416,8 +446,8 @@ void RunController::FinishRun(int worker_number, int last_row_number) {
 void RunController::WritePackage(const RunResults& results) {
   common::UiThread& ui_thread = environment_.ui_thread;
   app::TextControl& save_path_box = environment_.settings_controls.save_path_box;
-  const std::optional<std::string> write_failure =
-      convert::WritePackageFile(results.rows, RunSettings().package_format, package_path_, log_);
+  const std::optional<std::string> write_failure = convert::WritePackageFile(
+      results.rows, run_options_->settings.package_format, package_path_, log_);
   Completion completion;
   completion.total_items = results.total_items;
   completion.succeeded = results.succeeded;

@@ -84,7 +84,7 @@ TEST_F(FullSizeImagesTest, MainAndSalesAttributeImagesFetchTheFullSizeFirst) {
     SCOPED_TRACE(c.name);
     const ImageJob job = WatchedJob(NewImageFolder(c.name), Utf8ToGbk("马克杯"));
     std::string picture = DownloadMainImages(answer, job, app::PackageFormat::k5X, c.size, stamps_);
-    picture += DownloadSalesAttributeImages(answer, job, options_, c.size, stamps_);
+    picture += DownloadSalesAttributeImages(answer, job, Options(), c.size, stamps_);
 
     std::vector<std::string> fetched;
     for (const std::string& transfer : TakeFetched()) {

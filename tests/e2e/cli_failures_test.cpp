@@ -173,6 +173,16 @@ TEST_F(CliFailuresTest, AnIdThatIsNotAllDigitsFailsWithoutARequest) {
     EXPECT_EQ(records[k + 1][0], std::to_string(k + 2));
     EXPECT_EQ(records[k + 1][3], "宝贝ID不正确");
     EXPECT_EQ(records[k + 1].back(), "宝贝ID不正确：ID不全是数字，未发送请求");
+    // Its log lines name the row, like any failed item's.
+    const std::string row = std::to_string(k + 2);
+    EXPECT_NE(
+        result.err.find("  开始下载 第：" + row + "/5 个宝贝:宝贝" + common::GbkToUtf8(bad_ids[k])),
+        std::string::npos)
+        << result.err;
+    EXPECT_NE(
+        result.err.find("  第" + row + "个宝贝未下载：宝贝ID不正确：ID不全是数字，未发送请求"),
+        std::string::npos)
+        << result.err;
   }
   std::vector<app::ItemListRow> left;
   for (const std::string& id : bad_ids) left.push_back(RowOf(id));

@@ -156,8 +156,13 @@ TEST_F(CliResumeTest, RunThatCannotGoOnIsRefusedInOneLineChangingNothing) {
   const std::filesystem::path package = Package("cut");
   {
     run::RunJournal journal;
+    run::RunOptions options;
+    options.settings.package_format = app::PackageFormat::k5X;
+    options.settings.listing_rules.price = app::PriceRule{.factor_micros = 2 * app::kMicros};
     ASSERT_EQ(journal.Create(JournalOf(package), {.package_path = common::TextFromPath(package),
                                                   .package_format = app::PackageFormat::k5X,
+                                                  .started = 1,
+                                                  .options = options,
                                                   .rows = rows_}),
               std::nullopt);
     for (int position : {2, 1}) {
@@ -193,6 +198,18 @@ TEST_F(CliResumeTest, RunThatCannotGoOnIsRefusedInOneLineChangingNothing) {
       {"a journal moved beside another package",
        {"--list", list.string(), "--out", Package("moved").string()},
        "--out is not the package of the run to resume"},
+      {"another price factor",
+       {"--list", list.string(), "--out", package.string(), "--price-factor", "3"},
+       "--price-factor 3 is not what the run to resume began with"},
+      {"rules set aside",
+       {"--list", list.string(), "--out", package.string(), "--no-rules"},
+       "--no-rules is not what the run to resume began with"},
+      {"a title rule the run had not",
+       {"--list", list.string(), "--out", package.string(), "--title-prefix", "AAA"},
+       "--title-prefix AAA is not what the run to resume began with"},
+      {"another link mode",
+       {"--list", list.string(), "--out", package.string(), "--links", "remove"},
+       "--links remove is not what the run to resume began with"},
   };
   for (const auto& test : cases) {
     SCOPED_TRACE(test.name);
@@ -216,6 +233,104 @@ TEST_F(CliResumeTest, RunThatCannotGoOnIsRefusedInOneLineChangingNothing) {
     EXPECT_EQ(app::ReadFileBytes(JournalOf(package)), journal_before);
     EXPECT_FALSE(std::filesystem::exists(package));
     EXPECT_TRUE(RequestedIds().empty());
+  }
+}
+
+// Every file below `folder`, by its path relative to it.
+std::set<std::string> FilesBelow(const std::filesystem::path& folder) {
+  std::set<std::string> files;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+    if (entry.is_regular_file()) {
+      files.insert(std::filesystem::relative(entry.path(), folder).string());
+    }
+  }
+  return files;
+}
+
+TEST_F(CliResumeTest, KilledRunGoesOnWithItsOwnOptionsWhateverTheSettingsSayNow) {
+  const std::vector<std::string> rule_flags = {"--price-factor", "2",   "--title-prefix", "AAA",
+                                               "--links",        "keep"};
+  std::vector<std::string> whole_arguments = {
+      "generate", "--list", WriteList("whole", rows_).string(), "--out", Package("whole").string()};
+  whole_arguments.insert(whole_arguments.end(), rule_flags.begin(), rule_flags.end());
+  const CliResult whole_run = RunCli(whole_arguments, home_);
+  ASSERT_EQ(whole_run.exit_code, 0) << whole_run.err;
+  const std::multiset<std::string> whole = Rows(Package("whole"));
+  ASSERT_NE(app::ReadFileBytes(Package("whole")).find("AAA"), std::string::npos);
+
+  const std::filesystem::path list = WriteList("cut", rows_);
+  const std::filesystem::path package = Package("cut");
+  {
+    std::vector<std::string> arguments = {"generate", "--list",         list.string(),
+                                          "--out",    package.string(), "-v"};
+    arguments.insert(arguments.end(), rule_flags.begin(), rule_flags.end());
+    CliProcess cli(arguments, home_);
+    ASSERT_TRUE(cli.AwaitErr("第：20/50 个宝贝 下载完成", kPatience));
+    cli.Kill();
+  }
+  ASSERT_TRUE(std::filesystem::exists(JournalOf(package)));
+  // A later run of another list, cut too: the note's newest journal is not ours.
+  const std::filesystem::path other_list = WriteList("other", {rows_[0], rows_[1]});
+  {
+    CliProcess cli(
+        {"generate", "--list", other_list.string(), "--out", Package("other").string(), "-v"},
+        home_);
+    ASSERT_TRUE(cli.AwaitErr("开始下载", kPatience));
+    cli.Kill();
+  }
+  ASSERT_TRUE(std::filesystem::exists(JournalOf(Package("other"))));
+  // The settings now say otherwise in every way that shapes a row.
+  std::ofstream(home_ / "options" / "options.ini", std::ios::app)
+      << "[SAVE]\r\ntype=4\r\n[DL_PIC]\r\nqcl=2\r\nxsby=1\r\n[RULES]\r\nprice=1\r\nprice_factor="
+         "3\r\ntitle=1\r\n"
+         "title_prefix=BBB\r\n";
+
+  const CliResult resumed = RunCli({"generate", "--list", list.string(), "--resume"}, home_);
+
+  ASSERT_EQ(resumed.exit_code, 0) << resumed.err;
+  EXPECT_EQ(Rows(package), whole);
+  EXPECT_EQ(app::ReadFileBytes(list), "");
+  EXPECT_FALSE(std::filesystem::exists(JournalOf(package)));
+  EXPECT_TRUE(std::filesystem::exists(JournalOf(Package("other"))));
+  // The summary names the rules the run applied, not those saved since.
+  EXPECT_NE(resumed.err.find("AAA"), std::string::npos) << resumed.err;
+  EXPECT_EQ(resumed.err.find("BBB"), std::string::npos) << resumed.err;
+  // Pictures of the items under way at the kill are gone: the folder holds as
+  // many files as the run never cut.
+  EXPECT_EQ(FilesBelow(package.parent_path() / package.stem()).size(),
+            FilesBelow(Package("whole").parent_path() / "whole").size());
+}
+
+TEST_F(CliResumeTest, NewRunNeverWritesThroughWhatIsAtItsJournalPath) {
+  const std::filesystem::path list = WriteList("list", {rows_[0]});
+  const std::filesystem::path victim = home_ / "victim.txt";
+  const struct {
+    const char* name;
+    bool link;
+  } cases[] = {{"a link planted at the journal's path", true},
+               {"a journal left by another run", false}};
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.name);
+    const std::filesystem::path package = Package(test.link ? "linked" : "left");
+    app::WriteFileBytes(victim, "the seller's own file");
+    if (test.link) {
+      std::filesystem::create_symlink(victim, JournalOf(package));
+    } else {
+      app::WriteFileBytes(JournalOf(package), "itempack run journal 2\n");
+    }
+    const std::string list_before = app::ReadFileBytes(list);
+
+    const CliResult result =
+        RunCli({"generate", "--list", list.string(), "--out", package.string()}, home_);
+
+    EXPECT_EQ(result.exit_code, 1);
+    EXPECT_NE(result.err.find("数据包的断点记录文件已存在，未开始生成"), std::string::npos)
+        << result.err;
+    EXPECT_EQ(app::ReadFileBytes(victim), "the seller's own file");
+    EXPECT_EQ(app::ReadFileBytes(list), list_before);
+    EXPECT_FALSE(std::filesystem::exists(package));
+    EXPECT_TRUE(RequestedIds().empty());
+    std::filesystem::remove(JournalOf(package));
   }
 }
 

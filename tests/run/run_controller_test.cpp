@@ -226,9 +226,10 @@ TEST_F(RunTest, CompletionNamesTheRulesTheRunApplied) {
             "价格筛选：不高于 100 元"_gbk);
 }
 
-// Settings saved while items are under way leave the run's rules alone:
-// every row, taken before or after the save, follows the rules it began with.
-TEST_F(RunTest, SettingsSavedMidRunKeepTheRulesTheRunBeganWith) {
+// Settings saved while items are under way leave the run's options alone:
+// every row, taken before or after the save, follows the rules, the layout
+// and the option boxes it began with.
+TEST_F(RunTest, SettingsSavedMidRunKeepTheOptionsTheRunBeganWith) {
   settings_.listing_rules.title =
       app::TitleRule{.replacements = {}, .prefix = "新品"_gbk, .suffix = ""};
   const std::vector<std::string> ids = CatalogIds(7);
@@ -239,6 +240,9 @@ TEST_F(RunTest, SettingsSavedMidRunKeepTheRulesTheRunBeganWith) {
   ASSERT_TRUE(door_.AwaitHeld(5));
   ui_thread_.Call([this] {
     settings_.listing_rules = {};
+    settings_.package_format = app::PackageFormat::k4X;
+    settings_controls_.options.CheckRadio(app::OptionRadioButton::kFormat4);
+    settings_controls_.options.SetBoxChecked(app::OptionCheckBox::kRemoveSaleProps, true);
     return 0;
   });
   door_.Open();
@@ -247,16 +251,34 @@ TEST_F(RunTest, SettingsSavedMidRunKeepTheRulesTheRunBeganWith) {
   EXPECT_EQ(completion->succeeded, 7);
 
   const auto columns = convert::PackageColumns(app::PackageFormat::k5X);
-  std::size_t title = 0;
-  while (title < columns.size() && columns[title].field != &convert::ItemRecord::title) ++title;
-  ASSERT_LT(title, columns.size());
+  const auto column_of = [&](std::string convert::ItemRecord::*field) {
+    std::size_t column = 0;
+    while (column < columns.size() && columns[column].field != field) ++column;
+    return column;
+  };
+  const std::size_t title = column_of(&convert::ItemRecord::title);
+  const std::size_t picture = column_of(&convert::ItemRecord::picture);
+  const std::size_t skus = column_of(&convert::ItemRecord::sku_props);
+  ASSERT_LT(std::max({title, picture, skus}), columns.size());
   const auto records = ReadPackage(common::PathFromText(DefaultPackagePath()));
   ASSERT_EQ(records.size(), 3u + ids.size());
+  std::size_t rows_with_skus = 0;
   for (std::size_t row = 3; row < records.size(); ++row) {
-    ASSERT_GT(records[row].size(), title);
+    ASSERT_EQ(records[row].size(), columns.size());
     EXPECT_TRUE(records[row][title].starts_with("新品"_gbk))
         << common::GbkToUtf8(records[row][title]);
+    // The 5.X marks, not the 4.X ones the settings and the radio show now:
+    // a main picture "digest:1:0:|", not "digest:0:0:|", and a sales-attribute
+    // picture "digest:2:0:properties|", not "digest:1:0:properties|".
+    const std::string& pictures = records[row][picture];
+    EXPECT_EQ(pictures.find(":0:0:|"), std::string::npos) << pictures;
+    for (std::size_t at = pictures.find(":1:0:"); at != std::string::npos;
+         at = pictures.find(":1:0:", at + 1)) {
+      EXPECT_EQ(pictures.substr(at + 5, 1), "|") << pictures;
+    }
+    if (!records[row][skus].empty()) ++rows_with_skus;
   }
+  EXPECT_GT(rows_with_skus, 3u);  // the sale properties were kept for every row
 }
 
 // Whether "更改" chose the path or the user typed it, the package and its

@@ -27,7 +27,9 @@ enum class PriceRounding {
   kEndsIn9Yuan,  // "9": up to the nearest whole price ending in 9
 };
 
-// new price = source price × factor + add, rounded, then at least floor.
+// new price = source price × factor + add, then at least floor, then rounded, so
+// a floored price still ends as the rounding says; a result of 0.00 or less is
+// no price (the item fails).
 struct PriceRule {
   std::int64_t factor_micros = kMicros;
   std::int64_t add_micros = 0;  // may be negative
