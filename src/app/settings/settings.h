@@ -42,7 +42,7 @@ struct Settings {
   ListingRules listing_rules;  // [RULES], all off unless set
   // The box that says which [RULES] value does not read, GBK; empty when all
   // read. A run or a collect does not start while it is set.
-  std::string rules_problem;
+  std::string rules_problem = {};
 
   bool operator==(const Settings&) const = default;
 };
