@@ -56,7 +56,7 @@ struct JournalHeader {
   // Seconds since the epoch; 0 in a journal of version 1, which kept neither
   // this nor the options.
   std::int64_t started = 0;
-  std::optional<RunOptions> options;   // the layout is package_format
+  std::optional<RunOptions> options = {};  // the layout is package_format
   std::vector<app::ItemListRow> rows;  // the run's rows in run order; N is their number
 
   bool operator==(const JournalHeader&) const = default;
