@@ -57,7 +57,7 @@ struct JournalHeader {
   // this nor the options.
   std::int64_t started = 0;
   std::optional<RunOptions> options = {};  // the layout is package_format
-  std::vector<app::ItemListRow> rows;  // the run's rows in run order; N is their number
+  std::vector<app::ItemListRow> rows;      // the run's rows in run order; N is their number
 
   bool operator==(const JournalHeader&) const = default;
 };
