@@ -413,5 +413,34 @@ TEST_F(CliCheckTest, FileThatCannotBeReadEndsWithTwo) {
   }
 }
 
+// A large package is read once and held once: the check's peak memory stays
+// within about twice the file's size.
+TEST_F(CliCheckTest, LargePackageIsHeldOnce) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer keeps freed memory in quarantine";
+#endif
+  const std::filesystem::path package = home_ / "large.csv";
+  convert::ItemRecord item = Dress();
+  item.description = std::string(4000, 'x');
+  std::string text = convert::PackageHeader(app::PackageFormat::k5X);
+  constexpr std::size_t kSize = std::size_t{64} << 20;
+  for (int k = 1; text.size() < kSize; ++k) {
+    item.num_id = std::to_string(k);
+    text += common::ReplaceAll(
+        convert::BuildPackageRow(item, app::PackageFormat::k5X, "detail.tmall.com"),
+        convert::kQuotePlaceholder, "\"");
+  }
+  std::ofstream(package, std::ios::binary) << text;
+  CliLimits limits;
+  limits.watchdog = std::chrono::seconds(120);
+
+  const MeasuredCliResult result = RunCliMeasured({"check", package.string()}, home_, limits);
+
+  EXPECT_EQ(result.signal, 0);
+  EXPECT_EQ(result.exit_code, 0) << result.out << result.err;
+  EXPECT_LT(result.max_rss_kib * 1024, static_cast<long>(2 * text.size() + (std::size_t{32} << 20)))
+      << "peak " << result.max_rss_kib << " KiB for " << text.size() << " bytes";
+}
+
 }  // namespace
 }  // namespace e2e
