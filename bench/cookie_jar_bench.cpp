@@ -53,11 +53,14 @@ void BM_LoadLargeJar(benchmark::State& state) {
   for (auto _ : state) {
     net::ConfigureCookieJar(file);
   }
-  const bool loaded = !net::JarCookiesFor("http://h1999.example/").empty();
+  const std::string newest_host =
+      "http://h" + std::to_string((state.range(0) - 1) / 50) + ".example/";
+  const bool loaded = !net::JarCookiesFor(newest_host).empty();
   net::ConfigureCookieJar({});
   if (!loaded) state.SkipWithError("the newest cookies were not loaded");
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_LoadLargeJar)->Arg(100000)->Unit(benchmark::kMillisecond);
+// 3000: a full jar, as a restart after a flood finds it; 100000: a file from before the limits.
+BENCHMARK(BM_LoadLargeJar)->Arg(3000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
