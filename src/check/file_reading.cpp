@@ -5,7 +5,6 @@
 #include <fcntl.h>
 #include <string_view>
 #include <sys/stat.h>
-#include <system_error>
 #include <unistd.h>
 
 #include "check/messages.h"
@@ -14,29 +13,6 @@ namespace check {
 namespace {
 
 enum class Kind { kMissing, kRegular, kFolder, kPipe, kDevice, kSocket, kOther, kUnreadable };
-
-Kind KindOfType(std::filesystem::file_type type) {
-  using std::filesystem::file_type;
-  switch (type) {
-    case file_type::not_found:
-      return Kind::kMissing;
-    case file_type::regular:
-      return Kind::kRegular;
-    case file_type::directory:
-      return Kind::kFolder;
-    case file_type::fifo:
-      return Kind::kPipe;
-    case file_type::character:
-    case file_type::block:
-      return Kind::kDevice;
-    case file_type::socket:
-      return Kind::kSocket;
-    case file_type::none:
-      return Kind::kUnreadable;
-    default:
-      return Kind::kOther;
-  }
-}
 
 Kind KindOfMode(mode_t mode) {
   if (S_ISREG(mode)) return Kind::kRegular;
@@ -51,8 +27,12 @@ Kind KindOfMode(mode_t mode) {
 class RegularFile {
  public:
   explicit RegularFile(const std::filesystem::path& file) {
-    std::error_code error;
-    kind_ = KindOfType(std::filesystem::status(file, error).type());
+    struct stat named {};
+    if (stat(file.c_str(), &named) != 0) {
+      kind_ = errno == ENOENT || errno == ENOTDIR ? Kind::kMissing : Kind::kUnreadable;
+      return;
+    }
+    kind_ = KindOfMode(named.st_mode);
     if (kind_ != Kind::kRegular) return;
     // Without O_NONBLOCK, opening a pipe put in the file's place since the
     // look above would wait for a writer; the descriptor's own type decides.
