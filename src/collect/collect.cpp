@@ -15,7 +15,7 @@
 #include "collect/list_target.h"
 #include "collect/messages.h"
 #include "collect/page_address.h"
-#include "collect/page_text.h"
+#include "collect/page_answer.h"
 #include "collect/scan_job.h"
 #include "collect/scan_thread.h"
 #include "collect/scanner.h"
@@ -25,49 +25,57 @@
 #include "common/ui_thread.h"
 #include "common/worker_count.h"
 #include "net/address.h"
-#include "net/fetch_page.h"
 
 using namespace common::literals;
 
 namespace collect {
 namespace {
 
-// A fetch that got nothing because the host could not be reached or the
-// connection failed; an answer, an error page or one too large too, goes on to
-// be read as before.
-bool Unreachable(const net::FetchResult& result) {
-  using net::FetchFailureKind;
-  switch (result.failure.kind) {
-    case FetchFailureKind::kRefused:
-    case FetchFailureKind::kUnknownHost:
-    case FetchFailureKind::kTimedOut:
-    case FetchFailureKind::kTls:
-    case FetchFailureKind::kTooManyRedirects:
-    case FetchFailureKind::kTruncated:
-    case FetchFailureKind::kOther:
-      return result.body.empty();
-    default:
-      return false;
-  }
-}
+// What an item page or a first result page logs when it was challenged or refused.
+struct RefusalLines {
+  const std::string& challenged;
+  const std::string& denied;
+};
 
-// The text of the page at `address`; nothing when the fetch was cancelled or
-// the host could not be reached, which is logged instead.
+// The page at `address`; nothing when the fetch was cancelled, or when the
+// marketplace sent no page to read, which is logged and counted instead.
 std::optional<std::string> FetchLogged(const CollectContext& context, const std::string& address,
-                                       const std::stop_token& stop) {
-  net::FetchResult result = net::FetchPageResult(address, {.stop = stop});
+                                       const std::stop_token& stop, const RefusalLines& refused) {
+  PageAnswer answer = FetchAnswer(address, context.hosts.login_host, stop);
   // A cancel that meets the answer already in still adds nothing.
   if (stop.stop_requested()) {
     context.log.AppendLogLine(messages::Cancelled());
     return std::nullopt;
   }
-  // An address without a host was never sent: it reads as a wrong address.
-  const std::string host = net::HostOf(address, true);
-  if (Unreachable(result) && !host.empty()) {
-    context.log.AppendLogLine(messages::NetworkFailure(host, result.failure.kind));
-    return std::nullopt;
+  switch (answer.kind) {
+    case AnswerKind::kPage:
+      return std::move(answer.text);
+    case AnswerKind::kNetworkFailure:
+      context.log.AppendLogLine(
+          messages::NetworkFailure(net::HostOf(address, true), answer.failure));
+      break;
+    case AnswerKind::kLoginWall:
+      context.log.AppendLogLine(messages::LoginRequired());
+      break;
+    case AnswerKind::kChallenge:
+      context.log.AppendLogLine(refused.challenged);
+      break;
+    case AnswerKind::kDenial:
+      context.log.AppendLogLine(refused.denied);
+      break;
   }
-  return PageText(std::move(result.body));
+  context.job.CountUnread(answer.kind);
+  return std::nullopt;
+}
+
+RefusalLines ItemPageRefusals() {
+  return {messages::ItemPageNeedsVerification(), messages::ItemPageDenied()};
+}
+
+// A first page that asks for verification is logged as such, not as a list
+// without items. The user waits for it, so it is not retried.
+RefusalLines FirstPageRefusals() {
+  return {messages::ListNeedsVerification(), messages::ListDenied()};
 }
 
 // The rules' filter over the list as it is; on the window thread when the
@@ -86,13 +94,10 @@ RowFilter FilterOf(const CollectContext& context) {
 
 void EnterSingleItem(const CollectContext& context, const TypedAddress& address,
                      const std::stop_token& stop) {
-  const std::optional<std::string> fetched = FetchLogged(context, address.text, stop);
+  const std::optional<std::string> fetched =
+      FetchLogged(context, address.text, stop, ItemPageRefusals());
   if (!fetched) return;
   const std::string& page = *fetched;
-  if (IsVerificationPage(page)) {
-    context.log.AppendLogLine(messages::ItemPageNeedsVerification());
-    return;
-  }
   const std::string identifier = ItemIdentifierOf(page);
   const std::string title = ItemTitleOf(page);
   if (common::IsBlank(identifier) || common::IsBlank(title)) {
@@ -157,14 +162,6 @@ void Summarise(const CollectContext& context, std::string_view page, ScanTarget 
   }
 }
 
-// A first page that asks for verification is logged as such, not as a list
-// without items. The user waits for it, so it is not retried.
-bool RefusedByVerification(const CollectContext& context, std::string_view page) {
-  if (!IsVerificationPage(page)) return false;
-  context.log.AppendLogLine(messages::ListNeedsVerification());
-  return true;
-}
-
 // Host names are compared as a browser does, without regard to case.
 bool SameHost(std::string_view a, std::string_view b) {
   return common::FoldAsciiCase(a) == common::FoldAsciiCase(b);
@@ -182,10 +179,9 @@ void EnterShop(const CollectContext& context, const TypedAddress& address,
   target.scheme = address.scheme;
   target.shop_host = address.host;
   const std::optional<std::string> fetched =
-      FetchLogged(context, ShopFirstPageAddress(target), stop);
+      FetchLogged(context, ShopFirstPageAddress(target), stop, FirstPageRefusals());
   if (!fetched) return;
   const std::string& page = *fetched;
-  if (RefusedByVerification(context, page)) return;
   if (page.empty()) context.log.AppendLogLine(messages::NotAShop());
   Summarise(context, page, std::move(target), messages::NoShopItems(), max_pages);
 }
@@ -197,10 +193,10 @@ void EnterList(const CollectContext& context, const TypedAddress& address,
     context.log.AppendLogLine(messages::NotAList());
     return;
   }
-  const std::optional<std::string> fetched = FetchLogged(context, address.text, stop);
+  const std::optional<std::string> fetched =
+      FetchLogged(context, address.text, stop, FirstPageRefusals());
   if (!fetched) return;
   const std::string& page = *fetched;
-  if (RefusedByVerification(context, page)) return;
   if (page.empty()) context.log.AppendLogLine(messages::EmptyListPage());
   ScanTarget target;
   target.scheme = address.scheme;

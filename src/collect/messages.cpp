@@ -26,6 +26,12 @@ const std::string& ItemPriceOutOfRange() { return "  宝贝价格不在范围内
 
 const std::string& ListNeedsVerification() { return "  宝贝列表需要验证，请稍后再试！\r\n"_gbk; }
 
+const std::string& ItemPageDenied() { return "  宝贝页面访问被拒绝，未添加！\r\n"_gbk; }
+
+const std::string& ListDenied() { return "  宝贝列表访问被拒绝，请稍后再试！\r\n"_gbk; }
+
+const std::string& LoginRequired() { return "  需要登录：请先点击“登录”，登录后再添加\r\n"_gbk; }
+
 namespace {
 
 const std::string& FailureReason(net::FetchFailureKind kind) {
@@ -90,8 +96,21 @@ std::string PageNeedsVerification(int page) {
   return "  第 "_gbk + std::to_string(page) + " 页需要验证，稍后重试\r\n"_gbk;
 }
 
+std::string PageDenied(int page) {
+  return "  第 "_gbk + std::to_string(page) + " 页访问被拒绝，稍后重试\r\n"_gbk;
+}
+
 std::string PageNotRead(int page) {
   return "  第 "_gbk + std::to_string(page) + " 页没有读取成功\r\n"_gbk;
+}
+
+std::string PageNotFetched(int page, net::FetchFailureKind kind) {
+  return "  第 "_gbk + std::to_string(page) + " 页没有读取成功（"_gbk + FailureReason(kind) +
+         "）\r\n"_gbk;
+}
+
+std::string PageBehindLogin(int page) {
+  return "  第 "_gbk + std::to_string(page) + " 页没有读取成功（需要登录）\r\n"_gbk;
 }
 
 std::string PagesNotRead(int pages) {

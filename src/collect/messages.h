@@ -29,6 +29,13 @@ const std::string& ItemPriceOutOfRange();
 // "  宝贝列表需要验证，请稍后再试！": the shop's or category's first page is a
 // verification page.
 const std::string& ListNeedsVerification();
+// "  宝贝页面访问被拒绝，未添加！": the marketplace refused the item page.
+const std::string& ItemPageDenied();
+// "  宝贝列表访问被拒绝，请稍后再试！": it refused the first result page.
+const std::string& ListDenied();
+// "  需要登录：请先点击“登录”，登录后再添加": the marketplace shows its sign-in
+// page instead; asking again without signing in gets the same.
+const std::string& LoginRequired();
 
 // "  网络连接失败：HOST（REASON）": the item page or first result page could not
 // be fetched from HOST; REASON says why in a few words.
@@ -53,8 +60,16 @@ std::string ScanDone(int rows);
 
 // "  第 p 页需要验证，稍后重试": page p is a verification page; it is asked for again.
 std::string PageNeedsVerification(int page);
-// "  第 p 页没有读取成功": page p stayed a verification page through every retry.
+// "  第 p 页访问被拒绝，稍后重试": page p was refused; it is asked for again.
+std::string PageDenied(int page);
+// "  第 p 页没有读取成功": page p stayed a verification or refused page through
+// every retry.
 std::string PageNotRead(int page);
+// "  第 p 页没有读取成功（REASON）": page p could not be fetched, REASON as in
+// NetworkFailure.
+std::string PageNotFetched(int page, net::FetchFailureKind kind);
+// "  第 p 页没有读取成功（需要登录）": page p showed the sign-in page.
+std::string PageBehindLogin(int page);
 // "  共有 N 页没有读取成功": after the scan's completion line, when pages failed.
 std::string PagesNotRead(int pages);
 

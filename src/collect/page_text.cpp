@@ -30,11 +30,4 @@ std::string_view ScanRegion(std::string_view page_text) {
   return page_text.substr(start, end - start);
 }
 
-bool IsVerificationPage(std::string_view page_text) {
-  static const std::string kAccessDenied = "访问被拒绝"_gbk;
-  return common::ContainsText(page_text, "/_____tmd_____/punish") ||
-         common::ContainsText(page_text, "nc_1_wrapper") ||
-         common::ContainsText(page_text, kAccessDenied);
-}
-
 }  // namespace collect

@@ -15,9 +15,4 @@ std::string PageText(std::string body);
 // "到第" follows. Both searches are exact and step over double-byte characters.
 std::string_view ScanRegion(std::string_view page_text);
 
-// The marketplace answers fast page requests with a slider verification page
-// ("/_____tmd_____/punish" or "nc_1_wrapper") or an access-denied page
-// ("访问被拒绝") instead of the page asked for.
-bool IsVerificationPage(std::string_view page_text);
-
 }  // namespace collect

@@ -15,6 +15,7 @@ void ScanJob::Replace(ScanTarget target, RowFilter filter) {
   filter_ = std::move(filter);
   duplicates_ = 0;
   out_of_range_ = 0;
+  stopped_at_login_ = false;
 }
 
 std::optional<PageClaim> ScanJob::Claim() {
@@ -89,6 +90,48 @@ ScanProgress ScanJob::Progress() const {
 int ScanJob::FailedPages() const {
   std::lock_guard lock(mutex_);
   return failed_pages_;
+}
+
+UnreadPages UnreadPages::operator-(const UnreadPages& before) const {
+  return {.login_walls = login_walls - before.login_walls,
+          .challenges = challenges - before.challenges,
+          .denials = denials - before.denials,
+          .network_failures = network_failures - before.network_failures};
+}
+
+void ScanJob::CountUnread(AnswerKind kind) {
+  std::lock_guard lock(mutex_);
+  switch (kind) {
+    case AnswerKind::kLoginWall:
+      ++unread_.login_walls;
+      break;
+    case AnswerKind::kChallenge:
+      ++unread_.challenges;
+      break;
+    case AnswerKind::kDenial:
+      ++unread_.denials;
+      break;
+    case AnswerKind::kNetworkFailure:
+      ++unread_.network_failures;
+      break;
+    case AnswerKind::kPage:
+      break;
+  }
+}
+
+UnreadPages ScanJob::Unread() const {
+  std::lock_guard lock(mutex_);
+  return unread_;
+}
+
+bool ScanJob::StopAtLoginWall(const PageClaim& claim) {
+  std::lock_guard lock(mutex_);
+  if (claim.scan != scan_) return false;
+  // The pages claimed already are done or in flight; the scan ends with them.
+  target_.page_total = next_page_;
+  if (stopped_at_login_) return false;
+  stopped_at_login_ = true;
+  return true;
 }
 
 }  // namespace collect

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/list/item_list_row.h"
+#include "collect/answer_kind.h"
 #include "collect/collect_rules.h"
 
 namespace collect {
@@ -53,6 +54,19 @@ struct ScanEnd {
   int out_of_range = 0;  // rows the rules left out for their price
 };
 
+// Pages not read, of every kind (item, first and result pages), by what the
+// marketplace did instead.
+struct UnreadPages {
+  int login_walls = 0;
+  int challenges = 0;  // still verification pages after every retry
+  int denials = 0;     // still refused after every retry
+  int network_failures = 0;
+
+  bool Any() const { return login_walls + challenges + denials + network_failures > 0; }
+  UnreadPages operator-(const UnreadPages& before) const;
+  bool operator==(const UnreadPages&) const = default;
+};
+
 // The scan state shared by every scanning thread; one for the program. Each
 // operation is one step under its lock. A replacement restarts the page count,
 // and every thread, of this scan or an earlier one, claims its next page from
@@ -96,6 +110,16 @@ class ScanJob {
   // for a scan compares it before and after.
   int FailedPages() const;
 
+  // A page of any kind not read because the marketplace answered `kind`.
+  void CountUnread(AnswerKind kind);
+  // Over every job and typed item so far, compared before and after as FailedPages.
+  UnreadPages Unread() const;
+
+  // A claimed page showed the sign-in page: the current scan claims no page
+  // after the ones claimed already, and ends when those are done. True for the
+  // first such page of the scan, which says so once.
+  bool StopAtLoginWall(const PageClaim& claim);
+
  private:
   mutable std::mutex mutex_;
   ScanTarget target_;
@@ -108,6 +132,8 @@ class ScanJob {
   int duplicates_ = 0;
   int out_of_range_ = 0;
   int failed_pages_ = 0;  // every job's
+  bool stopped_at_login_ = false;
+  UnreadPages unread_;    // every job's
   int skipped_rows_ = 0;  // every job's
 };
 

@@ -14,12 +14,12 @@
 #include "collect/collect_context.h"
 #include "collect/messages.h"
 #include "collect/page_address.h"
+#include "collect/page_answer.h"
 #include "collect/page_items.h"
 #include "collect/page_text.h"
 #include "collect/scan_job.h"
 #include "collect/scanner.h"
 #include "common/ui_thread.h"
-#include "net/fetch_page.h"
 
 namespace collect {
 namespace {
@@ -44,19 +44,43 @@ bool WaitUnlessStopped(std::chrono::milliseconds wait, const std::stop_token& st
   return !stop.stop_requested();
 }
 
-// The page's text, asked for again after each wait while it comes back as a
-// verification page; nothing when it still does after the last wait, or when
-// the scan is stopped meanwhile.
-std::optional<std::string> ReadResultPage(const CollectContext& context, const std::string& address,
-                                          int page, const std::stop_token& stop) {
+// The page's answer, asked for again after each wait while it comes back as a
+// verification or refused page; the last answer when it still does after the
+// last wait or when the scan is stopped meanwhile.
+PageAnswer ReadResultPage(const CollectContext& context, const std::string& address, int page,
+                          const std::stop_token& stop) {
   const Scanner::Waits& waits = context.scanner.RetryWaits();
   for (std::size_t retry = 0;; ++retry) {
-    std::string text = PageText(net::FetchPage(address, {.stop = stop}));
-    if (!IsVerificationPage(text)) return text;
-    if (retry == waits.size()) return std::nullopt;
-    if (retry == 0) context.log.AppendLogLine(messages::PageNeedsVerification(page));
-    if (!WaitUnlessStopped(waits[retry], stop)) return std::nullopt;
+    PageAnswer answer = FetchAnswer(address, context.hosts.login_host, stop);
+    const bool refused =
+        answer.kind == AnswerKind::kChallenge || answer.kind == AnswerKind::kDenial;
+    if (!refused || retry == waits.size()) return answer;
+    if (retry == 0) {
+      context.log.AppendLogLine(answer.kind == AnswerKind::kChallenge
+                                    ? messages::PageNeedsVerification(page)
+                                    : messages::PageDenied(page));
+    }
+    if (!WaitUnlessStopped(waits[retry], stop)) return answer;
   }
+}
+
+// Logs why a claimed page was not read, and counts it; a sign-in page ends the scan.
+void NoteUnread(const CollectContext& context, const PageClaim& claim, const PageAnswer& answer) {
+  switch (answer.kind) {
+    case AnswerKind::kLoginWall:
+      if (context.job.StopAtLoginWall(claim)) {
+        context.log.AppendLogLine(messages::LoginRequired());
+      }
+      context.log.AppendLogLine(messages::PageBehindLogin(claim.page));
+      break;
+    case AnswerKind::kNetworkFailure:
+      context.log.AppendLogLine(messages::PageNotFetched(claim.page, answer.failure));
+      break;
+    default:
+      context.log.AppendLogLine(messages::PageNotRead(claim.page));
+      break;
+  }
+  context.job.CountUnread(answer.kind);
 }
 
 }  // namespace
@@ -66,13 +90,15 @@ void ScanThread(int number, const CollectContext& context, const std::stop_token
     const std::optional<PageClaim> claim = context.job.Claim();
     if (!claim) return;
     const auto address = PageAddress(context.address_box.Mode(), *claim);
-    const std::optional<std::string> page_text =
-        address ? ReadResultPage(context, *address, claim->page, stop) : std::string();
+    // A page without an address is read as one without items.
+    const PageAnswer answer =
+        address ? ReadResultPage(context, *address, claim->page, stop) : PageAnswer{};
     if (stop.stop_requested()) return;
-    if (page_text) {
+    const bool read = answer.kind == AnswerKind::kPage;
+    if (read) {
       context.log.AppendLogLine(
           messages::ReadingPage(number, claim->page, claim->target.page_total));
-      auto rows = RowsOf(ItemsOfRegion(ScanRegion(*page_text)), claim->target, context.hosts);
+      auto rows = RowsOf(ItemsOfRegion(ScanRegion(answer.text)), claim->target, context.hosts);
       // One window step for the whole page keeps its rows together and in
       // order, and a row the rules admit is in the list before another page
       // is weighed against it.
@@ -83,13 +109,13 @@ void ScanThread(int number, const CollectContext& context, const std::stop_token
       context.job.CountRows(*claim, static_cast<int>(rows.size()));
       context.log.AppendLogLine(messages::PageRead(number, context.item_list.RowCount()));
     } else {
-      context.log.AppendLogLine(messages::PageNotRead(claim->page));
+      NoteUnread(context, *claim, answer);
     }
     if (context.job.AllPagesClaimed()) {
       context.log.AppendLogLine(messages::ScanDone(context.item_list.RowCount()));
     }
     // Every other page's lines are in by now, so these lines are the scan's last.
-    const std::optional<ScanEnd> end = context.job.Finish(*claim, !page_text);
+    const std::optional<ScanEnd> end = context.job.Finish(*claim, !read);
     if (!end) continue;
     if (end->failed_pages > 0) context.log.AppendLogLine(messages::PagesNotRead(end->failed_pages));
     if (end->duplicates > 0)

@@ -288,7 +288,8 @@ void MainWindow::StartCollect() {
       .address_box = address_box_,
       .item_list = item_list_,
       .log = log_,
-      .hosts = {setup_.endpoints.item_host, setup_.endpoints.mall_host},
+      .hosts = {setup_.endpoints.item_host, setup_.endpoints.mall_host,
+                setup_.endpoints.login_host},
       .job = scan_job_,
       .scanner = *scanner_,
       .rules = collect::CollectRulesOf(settings.listing_rules)};

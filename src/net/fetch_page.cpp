@@ -147,8 +147,9 @@ void EndAtRedirect(TransferOutcome& outcome, CURLcode code, std::string text) {
 
 // The hops of one call, each a transfer of its own, so that each carries the
 // jar's cookies for where it goes: an http hop never gets a Secure cookie that an
-// https hop before it got. The answer of the last hop is the call's.
-TransferOutcome RunHops(const Call& call, std::string url, bool& cookie_set,
+// https hop before it got. The answer of the last hop is the call's, and `url`
+// ends as that hop's address.
+TransferOutcome RunHops(const Call& call, std::string& url, bool& cookie_set,
                         std::string& last_head) {
   TransferOutcome outcome;
   for (long redirects = 0;; ++redirects) {
@@ -247,7 +248,8 @@ FetchResult FetchPageResult(std::string_view address, const FetchOptions& option
 
   bool cookie_set = false;
   std::string head;
-  TransferOutcome outcome = RunHops(call, *url, cookie_set, head);
+  std::string final_address = *url;
+  TransferOutcome outcome = RunHops(call, final_address, cookie_set, head);
   if (call.use_jar && cookie_set) {
     SaveCookieJar();
   }
@@ -266,7 +268,12 @@ FetchResult FetchPageResult(std::string_view address, const FetchOptions& option
   if (options.returned_cookies != nullptr) {
     *options.returned_cookies = HarvestCookies(head);
   }
-  return {.body = std::move(outcome.body), .failure = std::move(failure)};
+  long status = 0;
+  curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+  return {.body = std::move(outcome.body),
+          .failure = std::move(failure),
+          .final_address = std::move(final_address),
+          .status = static_cast<int>(status)};
 }
 
 std::string FetchPage(std::string_view address, const FetchOptions& options) {

@@ -33,6 +33,10 @@ struct FetchResult {
   // error status, and what came before a failure in the middle of a body.
   std::string body;
   FetchFailure failure{};
+  // Where the last answer came from, after every redirect followed, and its
+  // status; empty and 0 when no answer came.
+  std::string final_address{};
+  int status = 0;
 
   bool Ok() const { return failure.kind == FetchFailureKind::kNone; }
 };

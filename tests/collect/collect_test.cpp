@@ -31,6 +31,7 @@ const std::string kNoShopItems = "  该店铺未识别到宝贝！\r\n"_gbk;
 const std::string kNoListItems = "  该分类未识别到宝贝！\r\n"_gbk;
 const std::string kItemPageNeedsVerification = "  宝贝页面需要验证，未添加！\r\n"_gbk;
 const std::string kListNeedsVerification = "  宝贝列表需要验证，请稍后再试！\r\n"_gbk;
+const std::string kListDenied = "  宝贝列表访问被拒绝，请稍后再试！\r\n"_gbk;
 
 std::string Refused(const std::string& host) {
   return Utf8ToGbk("  网络连接失败：" + host + "（连接被拒绝）\r\n");
@@ -101,8 +102,9 @@ TEST_F(CollectTest, RefusalsAreLogLinesAndLeaveTheListAlone) {
   empty.ServeFixture("/search.htm", "", "text/html");
   ASSERT_TRUE(empty.Start());
   ShopServer shop({});
-  // Its first page asks for verification, in shop mode and in list mode.
-  ShopServer verifying({}, {{{0, 2}}, Verification::kAccessDenied});
+  // Its first page asks for verification, or is refused, in shop mode and in list mode.
+  ShopServer verifying({}, {{{0, 2}}, Verification::kSlider});
+  ShopServer denying({}, {{{0, 2}}, Verification::kAccessDenied});
   ShopServer login_only({.login_only = true});
   const std::string closed_host = ClosedHost();
   const std::string closed = "http://" + closed_host + "/";
@@ -184,6 +186,11 @@ TEST_F(CollectTest, RefusalsAreLogLinesAndLeaveTheListAlone) {
        CollectionMode::kList,
        verifying.Address() + "search.htm?search=y&scid=1234567&x=1",
        {kListNeedsVerification}},
+      {"ShopFirstPageRefused", CollectionMode::kShop, denying.Address(), {kListDenied}},
+      {"ListFirstPageRefused",
+       CollectionMode::kList,
+       denying.Address() + "search.htm?search=y&scid=1234567&x=1",
+       {kListDenied}},
       {"UnknownCategory",
        CollectionMode::kList,
        shop.Address() + "search.htm?search=y&scid=9&x=1",

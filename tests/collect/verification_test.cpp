@@ -24,8 +24,11 @@ using common::Utf8ToGbk;
 using testing::IsEmpty;
 using testing::UnorderedElementsAreArray;
 
-std::string RetryLine(int page) {
-  return "  第 " + std::to_string(page) + " 页需要验证，稍后重试\r\n";
+// The line of a page asked for again: refused pages say so, the others ask for verification.
+std::string RetryLine(int page, Verification kind) {
+  return "  第 " + std::to_string(page) +
+         (kind == Verification::kAccessDenied ? " 页访问被拒绝，稍后重试\r\n"
+                                              : " 页需要验证，稍后重试\r\n");
 }
 std::string NotReadLine(int page) { return "  第 " + std::to_string(page) + " 页没有读取成功\r\n"; }
 std::string NotReadCountLine(int pages) {
@@ -74,7 +77,8 @@ TEST_P(VerificationScanTest, PagesAreAskedForAgainAndTheFailedOnesCounted) {
   std::map<int, int> read_once;
   std::vector<std::string> other_lines;
   for (const auto& [page, times] : c.verifications.times_of_page) {
-    other_lines.push_back(RetryLine(page));  // once for the page, however often it comes back
+    other_lines.push_back(
+        RetryLine(page, c.verifications.kind));  // once for the page, however often it comes back
   }
   for (const int page : {1, 2, 3}) {
     if (std::count(c.pages_not_read.begin(), c.pages_not_read.end(), page) == 0) {
@@ -155,7 +159,7 @@ TEST_F(CollectTest, AStopEndsTheWaitBeforeARetry) {
     address_box_.ChangeMode(CollectionMode::kShop);
     address_box_.SetText(shop.Address());
     Collect(context);
-    watched.WaitFor(Utf8ToGbk(RetryLine(1)));
+    watched.WaitFor(Utf8ToGbk(RetryLine(1, Verification::kSlider)));
   }
   EXPECT_EQ(RequestsOfPages(shop.Targets()), (std::map<int, int>{{1, 1}}));
   EXPECT_THAT(Rows(), IsEmpty());

@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "collect/answer_kind.h"
 #include "collect/page_items.h"
 #include "collect/page_text.h"
 
@@ -37,7 +38,13 @@ bool ExercisePageScan(std::string_view input) {
   }
   if (text.size() + crs_before_lf != input.size()) return false;
 
-  IsVerificationPage(text);
+  // Any page, with any address it may have come from, classifies.
+  ClassifyAnswer({.requested_address = "https://shop.example/search.htm",
+                  .final_address = std::string_view(text).substr(0, 200),
+                  .status = 200,
+                  .failure = net::FetchFailureKind::kNone,
+                  .page_text = text},
+                 "login.example");
 
   const std::string_view region = ScanRegion(text);
   if (!region.empty()) {

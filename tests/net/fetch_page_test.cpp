@@ -30,6 +30,11 @@ TEST_F(FetchPageTest, FollowsRedirectsAndReturnsTheLastAnswer) {
   EXPECT_EQ(recorded[1].target, market::kEchoPath);
   EXPECT_EQ(body, recorded[1].head);
   EXPECT_TRUE(headers.starts_with("HTTP/1.1 200 OK\r\n")) << headers;
+
+  // The result names where the answer came from: the page a reader classifies.
+  const FetchResult result = FetchPageResult(Url(market::kRedirectPath));
+  EXPECT_EQ(result.final_address, Url(market::kEchoPath));
+  EXPECT_EQ(result.status, 200);
 }
 
 TEST_F(FetchPageTest, ReturnsTheBodyOfAnErrorPage) {
@@ -37,6 +42,9 @@ TEST_F(FetchPageTest, ReturnsTheBodyOfAnErrorPage) {
   const std::string body = FetchPage(Url(market::kMissingPath), {.returned_headers = &headers});
   EXPECT_NE(body.find("Error 404"), std::string::npos) << body;
   EXPECT_TRUE(headers.starts_with("HTTP/1.1 404 Not Found\r\n")) << headers;
+  const FetchResult result = FetchPageResult(Url(market::kMissingPath));
+  EXPECT_EQ(result.status, 404);
+  EXPECT_EQ(result.final_address, Url(market::kMissingPath));
 }
 
 TEST_F(FetchPageTest, ReturnsTheGbkPageByteForByte) {
