@@ -28,6 +28,7 @@
 #include "app/settings/ini_file.h"
 #include "app/settings/listing_rules.h"
 #include "app/whole_file.h"
+#include "cli/collect_report.h"
 #include "cli/echoing_log.h"
 #include "cli/exit_code.h"
 #include "cli/global_options.h"
@@ -148,14 +149,15 @@ int RunCollect(const CollectArguments& arguments, const GlobalOptions& global) {
   app::AddressBox address_box(ui_thread, window.address_box);
   collect::ScanJob job;
   collect::Scanner scanner(RetryWaits(arguments.verification_wait_seconds));
-  const collect::CollectContext context{.ui_thread = ui_thread,
-                                        .address_box = address_box,
-                                        .item_list = item_list,
-                                        .log = log,
-                                        .hosts = {endpoints.item_host, endpoints.mall_host},
-                                        .job = job,
-                                        .scanner = scanner,
-                                        .rules = std::move(rules)};
+  const collect::CollectContext context{
+      .ui_thread = ui_thread,
+      .address_box = address_box,
+      .item_list = item_list,
+      .log = log,
+      .hosts = {endpoints.item_host, endpoints.mall_host, endpoints.login_host},
+      .job = job,
+      .scanner = scanner,
+      .rules = std::move(rules)};
 
   // Ctrl-C or SIGTERM ends the scan but not the run: the rows in so far still
   // go to the list. Later signals are taken too, so that none ends the
@@ -177,25 +179,20 @@ int RunCollect(const CollectArguments& arguments, const GlobalOptions& global) {
   address_box.ChangeMode(kModes.at(arguments.mode));
   // One address at a time: a new shop or list replaces the scan job, and each
   // address must answer for its own rows.
-  std::vector<std::string> fruitless;
-  std::string unread;  // "N pages from ADDRESS" of each address with pages not read
+  EndReport report;
   for (const auto& address : arguments.addresses) {
     if (interrupted) break;
     const int rows_before = item_list.RowCount();
-    const int failed_before = job.FailedPages();
     const int skipped_before = job.SkippedRows();
+    const collect::UnreadPages unread_before = job.Unread();
     address_box.SetText(common::Utf8ToGbk(address));
     collect::Collect(context, stop.get_token(), arguments.max_pages);
     scanner.WaitUntilIdle();
     if (interrupted) break;
     // Items the rules left out were found all the same.
-    if (item_list.RowCount() == rows_before && job.SkippedRows() == skipped_before) {
-      fruitless.push_back(address);
-    }
-    if (const int failed = job.FailedPages() - failed_before; failed > 0) {
-      unread += (unread.empty() ? "" : ", ") + std::to_string(failed) +
-                (failed == 1 ? " page from " : " pages from ") + address;
-    }
+    const bool fruitless =
+        item_list.RowCount() == rows_before && job.SkippedRows() == skipped_before;
+    report.Add(address, job.Unread() - unread_before, fruitless);
   }
 
   const auto rows = app::SnapshotRows(ui_thread, item_list);
@@ -212,13 +209,8 @@ int RunCollect(const CollectArguments& arguments, const GlobalOptions& global) {
                  arguments.list_file.c_str());
     return static_cast<int>(ExitCode::kInterrupted);
   }
-  if (!unread.empty()) Fail("result pages still asked for verification: " + unread);
-  if (!fruitless.empty()) {
-    std::string names;
-    for (const auto& address : fruitless) names += (names.empty() ? "" : ", ") + address;
-    return Fail("no items from " + names);
-  }
-  return static_cast<int>(unread.empty() ? ExitCode::kDone : ExitCode::kFailure);
+  if (report.Empty()) return static_cast<int>(ExitCode::kDone);
+  return Fail(report.Line());
 }
 
 }  // namespace
