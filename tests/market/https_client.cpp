@@ -59,6 +59,13 @@ FetchOptions Trusting(std::string authority) {
   return options;
 }
 
+std::string QueryEscaped(std::string_view text) {
+  char* escaped = curl_easy_escape(nullptr, text.data(), static_cast<int>(text.size()));
+  std::string result = escaped != nullptr ? escaped : "";
+  curl_free(escaped);
+  return result;
+}
+
 Fetched Fetch(const std::string& url, const FetchOptions& options) {
   static const CURLcode initialised = curl_global_init(CURL_GLOBAL_DEFAULT);
   Fetched fetched;

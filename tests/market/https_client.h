@@ -32,6 +32,9 @@ struct Fetched {
 
 FetchOptions Trusting(std::string authority);
 
+// The text as one query value, escaped by libcurl (all but A-Z a-z 0-9 - . _ ~).
+std::string QueryEscaped(std::string_view text);
+
 Fetched Fetch(const std::string& url, const FetchOptions& options);
 
 }  // namespace market

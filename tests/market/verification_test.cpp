@@ -1,7 +1,9 @@
 // Verification pages: past the rate, pages answer the slider page for a set
-// number of requests; forced challenges answer first, page by page, and count
-// down. Each answer is told by the markers of challenge_pages.h.
+// number of requests; forced challenges answer first, page by page (or on
+// item pages), and count down. Each answer is told by the markers of
+// challenge_pages.h.
 #include <chrono>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,6 +24,8 @@ Challenge Kind(const Fetched& fetched) {
   };
   if (holds(kPunishMarker) && holds(kSliderMarker)) return Challenge::kSlider;
   if (holds(AccessDeniedMarker())) return Challenge::kAccessDenied;
+  if (holds("\"action\":\"deny\"")) return Challenge::kDenyAction;
+  if (holds("\"action\":\"login\"")) return Challenge::kLoginAction;
   return Challenge::kNone;
 }
 
@@ -76,6 +80,26 @@ TEST(StrictVerificationTest, ForcedChallengesAnswerTheirPageFirstAndCountDown) {
                          {page(3), Challenge::kNone}});
 }
 
+TEST(StrictVerificationTest, ForcedItemChallengesAnswerItemPagesAndNoListPage) {
+  StrictOptions options;
+  options.forced = {{.page = kItemPages, .times = 2, .kind = Challenge::kDenyAction},
+                    {.page = 1, .times = 1, .kind = Challenge::kLoginAction}};
+  net::StrictMarket market(options);
+  ASSERT_TRUE(market.Started());
+  const auto list_page = [&](const std::string& number) {
+    return market.ShopHttpsUrl("shop 新天猫", "/search.htm?&pageNum=" + number);
+  };
+  const auto item_page = [&](const std::string& id) {
+    return market.HttpsUrl("/item.htm?id=" + id);
+  };
+  ExpectAnswers(market, {{list_page("0"), Challenge::kNone},
+                         {list_page("1"), Challenge::kLoginAction},
+                         {item_page("522374163451"), Challenge::kDenyAction},
+                         {list_page("1"), Challenge::kNone},
+                         {item_page("522380265102"), Challenge::kDenyAction},
+                         {item_page("522374163451"), Challenge::kNone}});
+}
+
 TEST(StrictVerificationTest, ParsesForcedChallengesFromTheCommandLine) {
   struct Case {
     const char* text;
@@ -96,6 +120,46 @@ TEST(StrictVerificationTest, ParsesForcedChallengesFromTheCommandLine) {
       EXPECT_EQ(forced->page, *c.page);
       EXPECT_EQ(forced->times, c.times);
       EXPECT_EQ(forced->kind, Challenge::kAccessDenied);
+    }
+  }
+}
+
+TEST(StrictVerificationTest, ParsesChallengeOptionsByFormAndPage) {
+  struct Case {
+    const char* text;
+    std::optional<ForcedChallenge> forced;
+  };
+  const Case cases[] = {
+      {"slider:2", ForcedChallenge{2, 1, Challenge::kSlider}},
+      {"denied:1:3", ForcedChallenge{1, 3, Challenge::kAccessDenied}},
+      {"deny-action:4", ForcedChallenge{4, 1, Challenge::kDenyAction}},
+      {"login-action:item", ForcedChallenge{kItemPages, 1, Challenge::kLoginAction}},
+      {"punish-redirect:item:2", ForcedChallenge{kItemPages, 2, Challenge::kPunishRedirect}},
+      {"login-redirect:12:1", ForcedChallenge{12, 1, Challenge::kLoginRedirect}},
+      {"slider", std::nullopt},
+      {"slider:", std::nullopt},
+      {"slider:0", std::nullopt},
+      {"slider:-1", std::nullopt},
+      {"slider:2:0", std::nullopt},
+      {"slider:2:", std::nullopt},
+      {"slider:2:3:4", std::nullopt},
+      {"slider:items", std::nullopt},
+      {"slider:Item", std::nullopt},
+      {"none:2", std::nullopt},
+      {"captcha:2", std::nullopt},
+      {"Slider:2", std::nullopt},
+      {"2:slider", std::nullopt},
+      {":2", std::nullopt},
+      {"", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const auto forced = ParseChallengeOption(c.text);
+    ASSERT_EQ(forced.has_value(), c.forced.has_value());
+    if (forced) {
+      EXPECT_EQ(forced->page, c.forced->page);
+      EXPECT_EQ(forced->times, c.forced->times);
+      EXPECT_EQ(forced->kind, c.forced->kind);
     }
   }
 }

@@ -50,6 +50,25 @@ std::vector<FormField> DecodeFormFields(std::string_view text) {
   return fields;
 }
 
+std::string PercentEncoded(std::string_view text) {
+  constexpr char kHex[] = "0123456789ABCDEF";
+  std::string encoded;
+  encoded.reserve(text.size() * 3);
+  for (const char byte : text) {
+    const auto value = static_cast<unsigned char>(byte);
+    if ((value >= 'A' && value <= 'Z') || (value >= 'a' && value <= 'z') ||
+        (value >= '0' && value <= '9') || value == '-' || value == '.' || value == '_' ||
+        value == '~') {
+      encoded += byte;
+    } else {
+      encoded += '%';
+      encoded += kHex[value >> 4];
+      encoded += kHex[value & 0x0F];
+    }
+  }
+  return encoded;
+}
+
 std::optional<std::string> FieldValue(const std::vector<FormField>& fields, std::string_view name) {
   const auto found = std::find_if(fields.begin(), fields.end(),
                                   [name](const FormField& field) { return field.name == name; });

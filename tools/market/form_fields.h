@@ -18,6 +18,10 @@ struct FormField {
 // without two hexadecimal digits stays as it is.
 std::vector<FormField> DecodeFormFields(std::string_view text);
 
+// Every byte but the unreserved ones (A-Z a-z 0-9 - . _ ~) as %XX, so the
+// text can stand as one query value.
+std::string PercentEncoded(std::string_view text);
+
 // The value of the first field with this name.
 std::optional<std::string> FieldValue(const std::vector<FormField>& fields, std::string_view name);
 

@@ -70,7 +70,7 @@ void AddItemPageRoutes(Server& server, std::shared_ptr<const StrictPages> strict
   }
   const auto facts = [](const Request& request) {
     const std::string id = ValidId(request);
-    return PageFacts{0, !id.empty() && (id.back() - '0') % 2 != 0};
+    return PageFacts{.chunked = !id.empty() && (id.back() - '0') % 2 != 0, .item = true};
   };
   server.Route(kItemPagePath, strict->Page(server, ItemPageAnswer, facts, 301));
 }

@@ -26,6 +26,22 @@ bool AddForced(const std::vector<std::string>& texts, market::Challenge kind,
   return true;
 }
 
+// "FORM:PAGE[:TIMES]" texts as forced challenges; false (after saying which) when one is not.
+bool AddChallenges(const std::vector<std::string>& texts, market::StrictOptions& strict) {
+  for (const std::string& text : texts) {
+    const auto forced = market::ParseChallengeOption(text);
+    if (!forced) {
+      std::cerr << "itempack-market: not FORM:PAGE or FORM:PAGE:TIMES (FORM slider, denied, "
+                   "deny-action, login-action, punish-redirect or login-redirect; PAGE a "
+                   "number or item): "
+                << text << "\n";
+      return false;
+    }
+    strict.forced.push_back(*forced);
+  }
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -64,12 +80,18 @@ int main(int argc, char** argv) {
   std::vector<std::string> deny_pages;
   app.add_option("--deny-page", deny_pages,
                  "with --https, PAGE[:TIMES]: list page PAGE answers access denied TIMES times");
+  std::vector<std::string> challenges;
+  app.add_option("--challenge", challenges,
+                 "with --https, FORM:PAGE[:TIMES]: list page PAGE (or item pages: item) "
+                 "answers FORM TIMES times; FORM slider, denied, deny-action, login-action, "
+                 "punish-redirect or login-redirect");
   CLI11_PARSE(app, argc, argv);
   config.shop_latency = std::chrono::milliseconds(shop_latency_ms);
   config.image_latency = std::chrono::milliseconds(image_latency_ms);
   config.strict.verify_window = std::chrono::milliseconds(verify_window_ms);
   if (!AddForced(verify_pages, market::Challenge::kSlider, config.strict) ||
-      !AddForced(deny_pages, market::Challenge::kAccessDenied, config.strict)) {
+      !AddForced(deny_pages, market::Challenge::kAccessDenied, config.strict) ||
+      !AddChallenges(challenges, config.strict)) {
     return 2;
   }
 

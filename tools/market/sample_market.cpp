@@ -24,7 +24,12 @@ bool SampleMarket::Start(std::uint16_t port) {
   if (config_.https && !StartTls()) {
     return false;
   }
-  const auto strict = config_.https ? std::make_shared<const StrictPages>(config_.strict) : nullptr;
+  const auto strict =
+      config_.https ? std::make_shared<const StrictPages>(config_.strict, main_) : nullptr;
+  if (strict) {
+    StrictPages::AddHostRoutes(main_);
+    StrictPages::AddLoginRoutes(main_);
+  }
   AddPageRoutes(main_);
   AddFaultRoutes(main_);
   AddItemServiceRoutes(main_, SampleCredentials(),

@@ -7,6 +7,7 @@
 #include "market/item_catalog.h"
 #include "market/shop.h"
 #include "market/shop_pages.h"
+#include "market/strict_pages.h"
 
 namespace market {
 namespace {
@@ -23,6 +24,7 @@ void StartShop(std::vector<SampleShop>& shops, const ShopHosting& hosting, std::
                Shop shop) {
   auto server = std::make_unique<Server>();
   if (hosting.tls) server->EnableTls(hosting.tls);
+  if (hosting.strict) StrictPages::AddHostRoutes(*server);
   AddShopRoutes(*server, std::move(shop), hosting.strict);
   if (server->Start()) shops.push_back({std::move(label), std::move(server)});
 }

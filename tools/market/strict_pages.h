@@ -10,11 +10,7 @@ namespace market {
 
 class VerificationGate;
 
-// What the strict market needs to know of a page request.
-struct PageFacts {
-  int number = 0;        // a list page's number; 0 for an item page (never forced)
-  bool chunked = false;  // sent in chunks; otherwise whole, with CR LF line ends
-};
+// What the strict market needs to know of a page request (strict_options.h).
 using PageFactsOf = std::function<PageFacts(const Request&)>;
 
 // Tracking cookies every page over https sets.
@@ -25,20 +21,30 @@ inline constexpr const char* kTrackingCookies[] = {"cna=c2FtcGxlLW1hcmtldA; Path
 // VerificationGate counts their pages together).
 class StrictPages {
  public:
-  explicit StrictPages(StrictOptions options);
+  // `login_host` (the main host) serves the login page the login challenges
+  // lead to; it must outlive this.
+  StrictPages(StrictOptions options, const Server& login_host);
 
   // Over plain http: `redirect_status` (301 or 302) to the same address on
   // https, at the Host the client named. Over https: `answer`.
   static Server::Handler HttpsOnly(const Server& server, Server::Handler answer,
                                    int redirect_status);
 
-  // A page route: HttpsOnly, and over https the gate's challenge page or the
-  // page framed as `facts` says, each with the tracking cookies.
+  // A page route (it keeps what it needs of this): HttpsOnly, and over https the gate's challenge
+  // (a page, or a redirect without body) or the page framed as `facts` says, each with the tracking
+  // cookies.
   Server::Handler Page(const Server& server, Server::Handler page, PageFactsOf facts,
                        int redirect_status) const;
 
+  // What every host of the strict market serves besides its pages: the page
+  // at kPunishPath (challenge_pages.h), over https only.
+  static void AddHostRoutes(Server& server);
+  // The login host's kLoginPagePath, over https only; it sets no cookie.
+  static void AddLoginRoutes(Server& server);
+
  private:
   std::shared_ptr<VerificationGate> gate_;
+  const Server* login_host_;
 };
 
 }  // namespace market

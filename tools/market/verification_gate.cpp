@@ -3,13 +3,20 @@
 #include <utility>
 
 namespace market {
+namespace {
+
+bool Names(const ForcedChallenge& forced, const PageFacts& page) {
+  return page.item ? forced.page == kItemPages : forced.page == page.number && page.number >= 1;
+}
+
+}  // namespace
 
 VerificationGate::VerificationGate(StrictOptions options) : options_(std::move(options)) {}
 
-Challenge VerificationGate::Check(int page) {
+Challenge VerificationGate::Check(const PageFacts& page) {
   std::lock_guard lock(mutex_);
   for (ForcedChallenge& forced : options_.forced) {
-    if (forced.page == page && page != 0 && forced.times > 0) {
+    if (forced.times > 0 && Names(forced, page)) {
       --forced.times;
       return forced.kind;
     }

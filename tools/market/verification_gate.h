@@ -14,9 +14,9 @@ class VerificationGate {
  public:
   explicit VerificationGate(StrictOptions options);
 
-  // Counts one request for page `page` (0: a page without number, never forced)
-  // and says what to answer instead of it.
-  Challenge Check(int page);
+  // Says what to answer instead of this page: a forced challenge for it, or
+  // (counting the request) the rate's slider page.
+  Challenge Check(const PageFacts& page);
 
  private:
   using Clock = std::chrono::steady_clock;
