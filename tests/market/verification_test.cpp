@@ -164,5 +164,19 @@ TEST(StrictVerificationTest, ParsesChallengeOptionsByFormAndPage) {
   }
 }
 
+TEST(StrictVerificationTest, ParsesLoginWallPagesAndLeavesTheWallAsItWasOnBadText) {
+  LoginWall wall;
+  for (const char* text : {"3", "1"}) EXPECT_TRUE(AddLoginWallPage(text, wall)) << text;
+  for (const char* text : {"0", "-2", "x", "2x", "", "All", "item"}) {
+    EXPECT_FALSE(AddLoginWallPage(text, wall)) << text;
+  }
+  EXPECT_EQ(wall.pages, (std::vector<int>{3, 1}));
+  EXPECT_FALSE(wall.every_page);
+  EXPECT_TRUE(wall.Covers(1));
+  EXPECT_FALSE(wall.Covers(2));
+  EXPECT_TRUE(AddLoginWallPage("all", wall));
+  EXPECT_TRUE(wall.Covers(2));
+}
+
 }  // namespace
 }  // namespace market

@@ -34,8 +34,8 @@ std::string ItemPageTitle(const std::string& id);
 inline constexpr const char* kItemPagePath = "/item.htm";
 
 // With `strict`, item pages follow its rules: 301 from plain http, challenges
-// (forced ones as kItemPages names them), and chunked when the identifier's
-// last digit is odd.
+// (forced ones as kItemPages names them; never the login wall), and chunked
+// when the identifier's last digit is odd.
 void AddItemPageRoutes(Server& server, std::shared_ptr<const StrictPages> strict = nullptr);
 
 }  // namespace market

@@ -42,6 +42,17 @@ bool AddChallenges(const std::vector<std::string>& texts, market::StrictOptions&
   return true;
 }
 
+// "PAGE" or "all" texts as the login wall; false (after saying which) when one is neither.
+bool AddLoginWall(const std::vector<std::string>& texts, market::StrictOptions& strict) {
+  for (const std::string& text : texts) {
+    if (!market::AddLoginWallPage(text, strict.login_wall)) {
+      std::cerr << "itempack-market: not PAGE or all: " << text << "\n";
+      return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -85,13 +96,17 @@ int main(int argc, char** argv) {
                  "with --https, FORM:PAGE[:TIMES]: list page PAGE (or item pages: item) "
                  "answers FORM TIMES times; FORM slider, denied, deny-action, login-action, "
                  "punish-redirect or login-redirect");
+  std::vector<std::string> login_wall;
+  app.add_option("--login-wall", login_wall,
+                 "with --https, PAGE or all: list page PAGE (or every one) sends a visitor "
+                 "without the login cookie to the login page");
   CLI11_PARSE(app, argc, argv);
   config.shop_latency = std::chrono::milliseconds(shop_latency_ms);
   config.image_latency = std::chrono::milliseconds(image_latency_ms);
   config.strict.verify_window = std::chrono::milliseconds(verify_window_ms);
   if (!AddForced(verify_pages, market::Challenge::kSlider, config.strict) ||
       !AddForced(deny_pages, market::Challenge::kAccessDenied, config.strict) ||
-      !AddChallenges(challenges, config.strict)) {
+      !AddChallenges(challenges, config.strict) || !AddLoginWall(login_wall, config.strict)) {
     return 2;
   }
 

@@ -83,7 +83,8 @@ void AddShopRoutes(Server& server, Shop shop, std::shared_ptr<const StrictPages>
   if (strict) {
     const auto facts = [](const Request& request) {
       const int number = PageNumberOf(request);
-      return PageFacts{.number = number, .chunked = number % 2 != 0};
+      return PageFacts{
+          .number = number, .chunked = number % 2 != 0, .signed_in = HasLoginCookie(request)};
     };
     pages = strict->Page(server, std::move(pages), facts, 302);
     login = StrictPages::HttpsOnly(

@@ -31,6 +31,7 @@ inline constexpr const char* kLoginCookie = "login=1";
 // from plain http, challenges, framing; list page N is chunked when N is odd),
 // and kLoginPath sets the cookie with "; Path=/; Secure; HttpOnly". A login
 // cookie sent over plain http never counts there: pages answer it a redirect.
+// Over https it signs the visitor in, past the strict market's login wall.
 void AddShopRoutes(Server& server, Shop shop, std::shared_ptr<const StrictPages> strict = nullptr);
 
 }  // namespace market

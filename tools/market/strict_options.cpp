@@ -43,6 +43,10 @@ std::optional<Challenge> ChallengeNamed(std::string_view name) {
 
 }  // namespace
 
+bool LoginWall::Covers(int page) const {
+  return every_page || std::find(pages.begin(), pages.end(), page) != pages.end();
+}
+
 std::optional<ForcedChallenge> ParseForcedChallenge(std::string_view text, Challenge kind) {
   return PageAndTimes(text, kind, PositiveNumber);
 }
@@ -77,6 +81,17 @@ std::string_view ChallengeName(Challenge kind) {
       return "login-redirect";
   }
   return {};
+}
+
+bool AddLoginWallPage(std::string_view text, LoginWall& wall) {
+  if (text == "all") {
+    wall.every_page = true;
+    return true;
+  }
+  const std::optional<int> page = PositiveNumber(text);
+  if (!page) return false;
+  wall.pages.push_back(*page);
+  return true;
 }
 
 }  // namespace market

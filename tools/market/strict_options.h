@@ -24,6 +24,7 @@ struct PageFacts {
   int number = 0;          // a list page's number (1 = the first); 0 for an item page
   bool chunked = false;    // sent in chunks; otherwise whole, with CR LF line ends
   bool item = false;       // an item page (on the main host)
+  bool signed_in = false;  // the Cookie line holds the shop's login cookie (shop_pages.h)
 };
 
 // A forced challenge's page that stands for every item page.
@@ -37,6 +38,15 @@ struct ForcedChallenge {
   Challenge kind = Challenge::kSlider;
 };
 
+// The list pages that answer Challenge::kLoginRedirect to a visitor who is not
+// signed in.
+struct LoginWall {
+  bool every_page = false;
+  std::vector<int> pages{};
+
+  bool Covers(int page) const;
+};
+
 // The strict market's limits on pages (shop, category, search and item pages).
 // One count serves all its hosts, as the marketplace sees one client.
 struct StrictOptions {
@@ -46,8 +56,9 @@ struct StrictOptions {
   int verify_after = 10;
   std::chrono::milliseconds verify_window{1000};
   int verify_answers = 3;
-  // Forced challenges are answered first and are not counted.
+  // Forced challenges are answered first, then the login wall; neither is counted.
   std::vector<ForcedChallenge> forced{};
+  LoginWall login_wall{};
 };
 
 // "PAGE" or "PAGE:TIMES" (both at least 1) as a forced challenge of this kind;
@@ -62,5 +73,9 @@ std::optional<ForcedChallenge> ParseChallengeOption(std::string_view text);
 // "slider", "denied", "deny-action", "login-action", "punish-redirect",
 // "login-redirect"; "none" for kNone.
 std::string_view ChallengeName(Challenge kind);
+
+// "all" (every list page) or a list page number (at least 1), added to the
+// wall; false, leaving it as it was, when the text is neither.
+bool AddLoginWallPage(std::string_view text, LoginWall& wall);
 
 }  // namespace market

@@ -21,6 +21,9 @@ Challenge VerificationGate::Check(const PageFacts& page) {
       return forced.kind;
     }
   }
+  if (!page.item && !page.signed_in && options_.login_wall.Covers(page.number)) {
+    return Challenge::kLoginRedirect;
+  }
   if (challenges_left_ > 0) {
     --challenges_left_;
     return Challenge::kSlider;

@@ -14,8 +14,8 @@ class VerificationGate {
  public:
   explicit VerificationGate(StrictOptions options);
 
-  // Says what to answer instead of this page: a forced challenge for it, or
-  // (counting the request) the rate's slider page.
+  // Says what to answer instead of this page: a forced challenge for it, the
+  // login wall, or (counting the request) the rate's slider page.
   Challenge Check(const PageFacts& page);
 
  private:
