@@ -12,6 +12,7 @@ market::MarketConfig StrictConfig(const std::filesystem::path& folder,
   config.authority_folder = folder;
   config.wrong_authority = true;
   config.strict = std::move(options);
+  config.notice_shop = true;
   return config;
 }
 

@@ -13,7 +13,11 @@ namespace net {
 
 // The strict sample market in-process (MarketConfig::https), its authority's
 // certificate and a wrong one (an authority that signed nothing here) in the
-// test's own folder. https and plain http share each host's port.
+// test's own folder. https and plain http share each host's port. Beside the
+// usual shops it runs the notice shop (market::kNoticeShopLabel,
+// "notice-shop 普通"), whose notice and item titles say 访问被拒绝; the item
+// page of market::kDeniedWordsItemId (notice_shop_items.h) on the main host
+// carries those words in its title and heading.
 class StrictMarket {
  public:
   explicit StrictMarket(market::StrictOptions options = {});

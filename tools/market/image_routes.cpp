@@ -105,9 +105,11 @@ std::string_view FullSizePath(std::string_view path) {
 
 void AddImageRoutes(Server& server, std::chrono::milliseconds latency) {
   std::set<std::string, std::less<>> full_size_paths;
-  for (const CatalogItem& item : ItemCatalog()) {
-    for (const std::string& path : ImagePaths(item)) {
-      full_size_paths.emplace(FullSizePath(path));
+  for (const auto* items : {&ItemCatalog(), &UnlistedItems()}) {
+    for (const CatalogItem& item : *items) {
+      for (const std::string& path : ImagePaths(item)) {
+        full_size_paths.emplace(FullSizePath(path));
+      }
     }
   }
   for (const std::string& path : full_size_paths) {

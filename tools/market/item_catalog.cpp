@@ -5,6 +5,7 @@
 
 #include "market/featured_items.h"
 #include "market/generated_items.h"
+#include "market/notice_shop_items.h"
 
 namespace market {
 
@@ -22,12 +23,29 @@ const std::vector<CatalogItem>& ItemCatalog() {
   return catalog;
 }
 
+const std::vector<CatalogItem>& UnlistedItems() {
+  static const std::vector<CatalogItem> items = NoticeShopItems();
+  return items;
+}
+
+namespace {
+
+const CatalogItem* FindIn(const std::vector<CatalogItem>& items, std::string_view num_iid) {
+  const auto found = std::find_if(items.begin(), items.end(), [num_iid](const CatalogItem& item) {
+    return item.num_iid == num_iid;
+  });
+  return found == items.end() ? nullptr : &*found;
+}
+
+}  // namespace
+
 const CatalogItem* FindCatalogItem(std::string_view num_iid) {
-  const auto& catalog = ItemCatalog();
-  const auto found =
-      std::find_if(catalog.begin(), catalog.end(),
-                   [num_iid](const CatalogItem& item) { return item.num_iid == num_iid; });
-  return found == catalog.end() ? nullptr : &*found;
+  const CatalogItem* item = FindIn(ItemCatalog(), num_iid);
+  return item != nullptr ? item : FindUnlistedItem(num_iid);
+}
+
+const CatalogItem* FindUnlistedItem(std::string_view num_iid) {
+  return FindIn(UnlistedItems(), num_iid);
 }
 
 std::vector<std::string> ImagePaths(const CatalogItem& item) {

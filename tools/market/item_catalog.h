@@ -92,8 +92,17 @@ struct CatalogItem {
 // holding the trouble real answers hold.
 const std::vector<CatalogItem>& ItemCatalog();
 
-// The item with this num_iid; nullptr when the catalog has none.
+// Items the item service knows that the catalog leaves out, so that whatever
+// lists or counts the catalog stays as it is: the notice shop's
+// (notice_shop_items.h).
+const std::vector<CatalogItem>& UnlistedItems();
+
+// The item with this num_iid, in the catalog or among the unlisted items;
+// nullptr when neither has it.
 const CatalogItem* FindCatalogItem(std::string_view num_iid);
+
+// The unlisted item with this num_iid; nullptr when there is none.
+const CatalogItem* FindUnlistedItem(std::string_view num_iid);
 
 // Every path under "/img/" the item's answer leads a client to: main images,
 // sales-attribute images, then description images.

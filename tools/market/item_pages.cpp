@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "common/encoding.h"
+#include "market/item_catalog.h"
 #include "market/server.h"
 #include "market/strict_pages.h"
 
@@ -49,17 +50,25 @@ Response ItemPageAnswer(const Request& request) {
                       "text/html; charset=gbk");
 }
 
+// An unlisted item's page names it (item_catalog.h); any other is a sample.
+std::string ItemHeading(const std::string& id) {
+  const CatalogItem* item = FindUnlistedItem(id);
+  return item != nullptr ? common::Utf8ToGbk(item->title) : "样品宝贝"_gbk;
+}
+
 }  // namespace
 
 std::string ItemPageTitle(const std::string& id) {
-  return common::Utf8ToGbk("样品宝贝" + id + " 夏季新款纯棉短袖T恤-淘宝网");
+  const CatalogItem* item = FindUnlistedItem(id);
+  return common::Utf8ToGbk(
+      (item != nullptr ? item->title : "样品宝贝" + id + " 夏季新款纯棉短袖T恤") + "-淘宝网");
 }
 
 std::string ItemPage(const std::string& id, IdMarker marker, TitleForm title_form) {
   const std::string title_tag = title_form == TitleForm::kSpaced ? "<title >" : "<title>";
   return "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"gbk\" />\n" + title_tag +
          ItemPageTitle(id) + "</title>\n</head>\n<body>\n" + IdentifierMarkup(id, marker) +
-         "<div class=\"tb-detail-hd\"><h1>样品宝贝</h1></div>\n"_gbk +
+         "<div class=\"tb-detail-hd\"><h1>" + ItemHeading(id) + "</h1></div>\n" +
          "<div class=\"tb-price\"><em>&yen;</em>99.00</div>\n</body>\n</html>\n"_gbk;
 }
 

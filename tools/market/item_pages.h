@@ -21,8 +21,9 @@ enum class TitleForm {
   kSpaced,  // <title >
 };
 
-// An item page in GBK with a Chinese title ("<name>-淘宝网"), stating the
-// identifier in one marker form.
+// An item page in GBK with a Chinese title ("<name>-淘宝网") and heading,
+// stating the identifier in one marker form. The name is an unlisted item's
+// title (item_catalog.h), such as kDeniedWordsItemId's, or a sample name.
 std::string ItemPage(const std::string& id, IdMarker marker, TitleForm title_form);
 
 // The item page's title text for this identifier (GBK).

@@ -41,6 +41,7 @@ bool SampleMarket::Start(std::uint16_t port) {
     return false;
   }
   shops_ = StartSampleShops(config_.shop_pages, config_.shop_latency, tls_, strict);
+  if (config_.notice_shop) StartNoticeShop(shops_, config_.shop_latency, tls_, strict);
   return true;
 }
 

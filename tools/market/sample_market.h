@@ -31,6 +31,9 @@ struct MarketConfig {
   // Also writes kWrongAuthorityFile: an authority that signed nothing here.
   bool wrong_authority = false;
   StrictOptions strict{};
+  // Also starts the notice shop (kNoticeShopLabel, sample_shops.h), after the
+  // others, so nothing that lists the shops or the catalog sees it unasked.
+  bool notice_shop = false;
 };
 
 inline constexpr const char* kAuthorityFile = "ca.pem";

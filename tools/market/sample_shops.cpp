@@ -29,6 +29,15 @@ void StartShop(std::vector<SampleShop>& shops, const ShopHosting& hosting, std::
   if (server->Start()) shops.push_back({std::move(label), std::move(server)});
 }
 
+std::vector<ShopItem> Listed(const std::vector<CatalogItem>& items) {
+  std::vector<ShopItem> listed;
+  for (const CatalogItem& item : items) {
+    listed.push_back(
+        {.id = item.num_iid, .name = common::Utf8ToGbk(item.title), .price = item.price});
+  }
+  return listed;
+}
+
 }  // namespace
 
 std::vector<SampleShop> StartSampleShops(int pages, std::chrono::milliseconds latency,
@@ -56,14 +65,24 @@ std::vector<SampleShop> StartSampleShops(int pages, std::chrono::milliseconds la
   catalog_shop.name = "样品目录店";
   catalog_shop.items_per_page = kItemsPerPage;
   catalog_shop.latency = latency;
-  for (const auto& item : ItemCatalog()) {
-    catalog_shop.listed_items.push_back(
-        {.id = item.num_iid, .name = common::Utf8ToGbk(item.title), .price = item.price});
-  }
+  catalog_shop.listed_items = Listed(ItemCatalog());
   catalog_shop.item_count = static_cast<int>(catalog_shop.listed_items.size());
   StartShop(shops, hosting, "catalog-shop " + std::string(LayoutName(catalog_shop.layout)),
             catalog_shop);
   return shops;
+}
+
+void StartNoticeShop(std::vector<SampleShop>& shops, std::chrono::milliseconds latency,
+                     std::shared_ptr<const TlsServerContext> tls,
+                     std::shared_ptr<const StrictPages> strict) {
+  Shop shop;
+  shop.name = "原创设计小店";
+  shop.notice = kShopNotice;
+  shop.items_per_page = kItemsPerPage;
+  shop.latency = latency;
+  shop.listed_items = Listed(UnlistedItems());
+  shop.item_count = static_cast<int>(shop.listed_items.size());
+  StartShop(shops, {std::move(tls), std::move(strict)}, kNoticeShopLabel, std::move(shop));
 }
 
 }  // namespace market

@@ -13,7 +13,7 @@ class StrictPages;
 
 // A running sample shop and how to name it to a person.
 struct SampleShop {
-  std::string label;  // "shop 普通", …, "login-shop 旺铺" (UTF-8)
+  std::string label;  // "shop 普通", …, "login-shop 旺铺", kNoticeShopLabel (UTF-8)
   std::unique_ptr<Server> server;
 };
 
@@ -25,5 +25,17 @@ struct SampleShop {
 std::vector<SampleShop> StartSampleShops(int pages, std::chrono::milliseconds latency,
                                          std::shared_ptr<const TlsServerContext> tls = nullptr,
                                          std::shared_ptr<const StrictPages> strict = nullptr);
+
+// The notice shop (普通), started only when asked: every page carries
+// kShopNotice, and it lists NoticeShopItems() (notice_shop_items.h), whose
+// titles all hold 访问被拒绝, 10 a page.
+inline constexpr const char* kNoticeShopLabel = "notice-shop 普通";
+inline constexpr const char* kShopNotice = "本店公告：盗图者访问被拒绝";  // UTF-8
+
+// Starts the notice shop on a free port as StartSampleShops starts the others,
+// and adds it to `shops`; leaves it out when it could not start.
+void StartNoticeShop(std::vector<SampleShop>& shops, std::chrono::milliseconds latency,
+                     std::shared_ptr<const TlsServerContext> tls = nullptr,
+                     std::shared_ptr<const StrictPages> strict = nullptr);
 
 }  // namespace market

@@ -35,6 +35,8 @@ struct ShopItem {
 // is its host:port: each shop is served by a market::Server of its own.
 struct Shop {
   std::string name = "样品小店";  // UTF-8; its pages carry it in GBK
+  // A shop notice its pages carry (UTF-8; they carry it in GBK); empty: none.
+  std::string notice{};
   ShopLayout layout = ShopLayout::kPlain;
   int item_count = 25;
   int items_per_page = 10;

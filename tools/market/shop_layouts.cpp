@@ -67,6 +67,11 @@ std::string PageIndicator(ShopLayout layout, const ResultPage& page) {
   return "<span class=\"page-info\">" + numbers + "</span>";
 }
 
+std::string Notice(const ResultPage& page) {
+  if (page.notice.empty()) return {};
+  return "<div class=\"shop-notice\">" + page.notice + "</div>\n";
+}
+
 }  // namespace
 
 std::string ResultPageMarkup(ShopLayout layout, const ResultPage& page) {
@@ -75,7 +80,7 @@ std::string ResultPageMarkup(ShopLayout layout, const ResultPage& page) {
       "<!DOCTYPE html>\n<html>\n<head>\n<meta http-equiv=\"Content-Type\" "
       "content=\"text/html; charset=gbk\" />\n<title>" +
       shop_name + "-淘宝网</title>\n</head>\n<body>\n<div class=\"shop-name\">"_gbk + shop_name +
-      "</div>\n<div class=\"search-result\">" +
+      "</div>\n" + Notice(page) + "<div class=\"search-result\">" +
       common::Utf8ToGbk("共搜索到<span>" + std::to_string(page.items_found) +
                         "</span>个符合条件的商品。</div>\n<div class=\"filter\">排序：") +
       "<a href=\"#\">综合</a><a href=\"#\">销量</a><a href=\"#\">价格</a>\n"_gbk +

@@ -52,6 +52,7 @@ Response ResultPageResponse(const Shop& shop, const Request& request) {
   if (shop.before_page) shop.before_page(request);
   ResultPage page;
   page.shop_name = common::Utf8ToGbk(shop.name);
+  page.notice = common::Utf8ToGbk(shop.notice);
   page.page = PageNumberOf(request);
   if (ListsItems(request) && (!shop.login_only || HasLoginCookie(request))) {
     page.items_found = shop.item_count;
