@@ -23,16 +23,37 @@ ItemRequest ProxyRequest(std::string_view host, std::string_view path, std::stri
           .body = "_id=" + std::string(item_id) + "&m=" + digest};
 }
 
+enum class Route { kGateway, kProxyA, kProxyB };
+
+Route RouteOf(std::string_view app_key) {
+  const std::string_view tail = app_key.substr(app_key.size() < 2 ? 0 : app_key.size() - 2);
+  if (tail == "99") return Route::kProxyA;
+  if (tail == "88") return Route::kProxyB;
+  return Route::kGateway;
+}
+
 }  // namespace
+
+const std::string& ItemServiceHostOf(std::string_view app_key, const ItemServiceHosts& hosts) {
+  switch (RouteOf(app_key)) {
+    case Route::kProxyA:
+      return hosts.proxy_a_host;
+    case Route::kProxyB:
+      return hosts.proxy_b_host;
+    default:
+      return hosts.gateway_host;
+  }
+}
 
 ItemRequest BuildItemRequest(std::string_view item_id, std::string_view app_key,
                              std::string_view app_secret, const ItemServiceHosts& hosts) {
-  const std::string_view tail = app_key.substr(app_key.size() < 2 ? 0 : app_key.size() - 2);
-  if (tail == "99") {
-    return ProxyRequest(hosts.proxy_a_host, kProxyAPath, item_id, app_secret);
-  }
-  if (tail == "88") {
-    return ProxyRequest(hosts.proxy_b_host, kProxyBPath, item_id, app_secret);
+  switch (RouteOf(app_key)) {
+    case Route::kProxyA:
+      return ProxyRequest(hosts.proxy_a_host, kProxyAPath, item_id, app_secret);
+    case Route::kProxyB:
+      return ProxyRequest(hosts.proxy_b_host, kProxyBPath, item_id, app_secret);
+    default:
+      break;
   }
   const std::vector<ApiParameter> parameters = {{"fields", std::string(kItemFields)},
                                                 {"num_iid", std::string(item_id)}};

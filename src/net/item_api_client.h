@@ -34,6 +34,10 @@ struct ItemRequest {
   bool operator==(const ItemRequest&) const = default;
 };
 
+// The host a request with this key goes to: proxy A for a key ending in "99",
+// proxy B for one ending in "88", else the gateway.
+const std::string& ItemServiceHostOf(std::string_view app_key, const ItemServiceHosts& hosts);
+
 // The request for one item with one credential pair. The key's last two
 // characters choose the route: "99" proxy A, "88" proxy B (POST "_id=" + item ID
 // + "&m=" + lower-case MD5 of item ID + secret), anything else the signed
