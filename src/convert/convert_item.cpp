@@ -1,5 +1,6 @@
 #include "convert/convert_item.h"
 
+#include <chrono>
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -13,6 +14,7 @@
 #include "convert/image_job.h"
 #include "convert/item_fields.h"
 #include "convert/item_record.h"
+#include "convert/key_rests.h"
 #include "convert/main_images.h"
 #include "convert/messages.h"
 #include "convert/package_row.h"
@@ -20,8 +22,10 @@
 #include "convert/price_rule.h"
 #include "convert/run_gate.h"
 #include "convert/sales_attributes.h"
+#include "convert/service_answers.h"
 #include "convert/text_cleanup.h"
 #include "convert/title_rule.h"
+#include "convert/unoffered_hosts.h"
 #include "convert/worker_context.h"
 #include "parse/xml_document.h"
 
@@ -38,11 +42,27 @@ bool IsErrorAnswer(const parse::XmlDocument& document) {
   return !document.TextAt("@1/msg").empty();
 }
 
-// Asks for the item with the pair under the cursor and loads the answer; keeps
-// why the request failed in `failure`. False when the run was stopped before
-// or during the request.
+// Moves the cursor to the first pair from it on whose key does not rest,
+// waiting for the first to wake when all do. False when the run was stopped.
+bool TakeAwakeKey(WorkerContext& context, const ConvertEnvironment& environment) {
+  const std::optional<std::size_t> awake = environment.key_rests.AwaitAwake(
+      static_cast<std::size_t>(context.credential_cursor - 1), environment.gate.StopToken());
+  if (!awake) return false;
+  context.credential_cursor = static_cast<int>(*awake) + 1;
+  return true;
+}
+
+const app::Credential& PairUnderCursor(const WorkerContext& context,
+                                       const ConvertEnvironment& environment) {
+  return environment.credentials[static_cast<std::size_t>(context.credential_cursor - 1)];
+}
+
+// Asks for the item with the first pair from the cursor on whose key does not
+// rest and loads the answer; keeps why the request failed in `failure`. False
+// when the run was stopped before or during the request.
 bool RequestItem(WorkerContext& context, const std::string& item_id,
                  const ConvertEnvironment& environment, net::FetchFailure& failure) {
+  if (!environment.credentials.empty() && !TakeAwakeKey(context, environment)) return false;
   if (!environment.gate.Pass()) return false;
   // Without a pair nothing can be asked: the empty answer fails the item.
   if (environment.credentials.empty()) {
@@ -50,14 +70,76 @@ bool RequestItem(WorkerContext& context, const std::string& item_id,
     failure = {};
     return true;
   }
-  const app::Credential& pair =
-      environment.credentials[static_cast<std::size_t>(context.credential_cursor - 1)];
+  const app::Credential& pair = PairUnderCursor(context, environment);
   net::FetchResult answer = net::ItemApiResult(item_id, pair.key, pair.secret, environment.hosts,
                                                environment.gate.StopToken());
   if (environment.gate.StopRequested()) return false;
   context.document.Load(answer.body);
   failure = std::move(answer.failure);
   return true;
+}
+
+// The key under the cursor was banned: it rests, said the first time in the run.
+void RestKey(const WorkerContext& context, const ConvertEnvironment& environment,
+             app::OperationLog& log, std::chrono::seconds rest) {
+  const auto index = static_cast<std::size_t>(context.credential_cursor - 1);
+  if (environment.key_rests.Rest(index, rest)) {
+    log.AppendLogLine(
+        messages::KeyResting(PairUnderCursor(context, environment).key, rest.count()));
+  }
+}
+
+// Said once in the run for each host that does not offer the call.
+void NoteNotOffered(const WorkerContext& context, const ConvertEnvironment& environment,
+                    app::OperationLog& log) {
+  if (!SaysItemGetNotOffered(context.document)) return;
+  const std::string& host =
+      net::ItemServiceHostOf(PairUnderCursor(context, environment).key, environment.hosts);
+  if (environment.unoffered_hosts.Add(host)) {
+    log.AppendLogLine(messages::ItemGetNotOfferedLine(host));
+  }
+}
+
+// Asks for the item until an answer that is no error answer, retrying an
+// error answer once per pair, and a ban with the next key that does not rest
+// (no retry) until the item was banned kBanRoundsPerItem times per pair. The
+// last answer is in the context's document. False when the run was stopped.
+bool AskForItem(WorkerContext& context, const std::string& item_id,
+                const ConvertEnvironment& environment, app::OperationLog& log,
+                const messages::ItemPosition& position, net::FetchFailure& request_failure) {
+  const int pairs = static_cast<int>(environment.credentials.size());
+  int retries = 0;
+  int bans = 0;
+  bool retrying = false;
+  for (;;) {
+    if (!RequestItem(context, item_id, environment, request_failure)) return false;
+    if (retrying) log.AppendLogLine(messages::ItemRetrying(position));
+    if (const std::optional<std::chrono::seconds> rest = KeyRestOf(context.document)) {
+      RestKey(context, environment, log, *rest);
+      if (++bans >= kBanRoundsPerItem * pairs) {
+        log.AppendLogLine(messages::ItemGaveUp(position));
+        return true;
+      }
+      AdvanceCursor(context, pairs);
+      retrying = false;
+      continue;
+    }
+    // After one retry per pair the next item starts again with the first pair.
+    if (!IsErrorAnswer(context.document)) {
+      if (retries >= pairs) context.credential_cursor = 0;
+      return true;
+    }
+    NoteNotOffered(context, environment, log);
+    if (retries >= pairs) {
+      context.credential_cursor = 0;
+      log.AppendLogLine(messages::ItemGaveUp(position));
+      return true;
+    }
+    // The retry takes the pair after the one that failed.
+    ++retries;
+    AdvanceCursor(context, pairs);
+    retrying = true;
+  }
 }
 
 // Why an item without a title failed: what its answer says, or why no answer
@@ -94,18 +176,8 @@ ItemResult ConvertItem(WorkerContext& context, int row_number,
       messages::ItemStarted(position, environment.item_list.CellText(row, app::kNameColumn)));
 
   net::FetchFailure request_failure;
-  if (!RequestItem(context, item_id, environment, request_failure)) return Abandoned();
-  // The first retry takes the pair after the one that failed; after one retry
-  // per pair the item goes on with the answer it has.
-  for (int tries = 1; IsErrorAnswer(context.document); ++tries) {
-    AdvanceCursor(context, pairs);
-    if (!RequestItem(context, item_id, environment, request_failure)) return Abandoned();
-    log.AppendLogLine(messages::ItemRetrying(position));
-    if (tries >= pairs) {
-      context.credential_cursor = 0;
-      if (IsErrorAnswer(context.document)) log.AppendLogLine(messages::ItemGaveUp(position));
-      break;
-    }
+  if (!AskForItem(context, item_id, environment, log, position, request_failure)) {
+    return Abandoned();
   }
 
   log.AppendLogLine(messages::BasicInfoStarted(position));

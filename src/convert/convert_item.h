@@ -21,8 +21,10 @@ class LogControl;
 
 namespace convert {
 
+class KeyRests;
 class PackageRows;
 class RunGate;
+class UnofferedHosts;
 struct WorkerContext;
 
 // What every worker of a run shares. Everything referred to outlives the run.
@@ -39,6 +41,10 @@ struct ConvertEnvironment {
   std::string mall_host;
   PackageRows& rows;
   RunGate& gate;
+  // The run's own, as many rests as credential pairs, and the hosts that do
+  // not offer the call.
+  KeyRests& key_rests;
+  UnofferedHosts& unoffered_hosts;
   int total_items = 0;
   std::string image_folder;  // GBK, without a final separator
   // The list row (0-based) of each of the run's rows, by row number - 1, when
@@ -46,6 +52,11 @@ struct ConvertEnvironment {
   // refilled with the rows left); empty: row n is list row n - 1.
   std::vector<int> list_rows = {};
 };
+
+// How many times over the pairs an item may be banned before it gives up: a
+// ban that lifts lets the item through on the next round, so a third round of
+// bans means the keys stay banned, and the item should not hold its worker on.
+inline constexpr int kBanRoundsPerItem = 3;
 
 enum class ItemOutcome {
   kSucceeded,  // its package row was appended
@@ -69,6 +80,11 @@ struct ItemResult {
 // while the answer is an error answer (at most once per pair), reads and
 // cleans the item, downloads its description, main and sales-attribute images,
 // and, when it has a title, appends its package row and selects its list row.
+// A ban of the item service (a call limit) rests its key, logged the first
+// time in the run, and the item asks on with the next key that does not rest,
+// waiting for the first to wake when all do; those asks are no retries, but an
+// item banned kBanRoundsPerItem times per pair gives up. The first answer from
+// a host that does not offer the call is logged once in the run.
 // Logs each step. The gate is passed before each request and image; a stop
 // abandons the item: nothing more of it is logged, appended or selected. An
 // image file that could not be written fails the item: its row would name a

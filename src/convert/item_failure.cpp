@@ -4,6 +4,7 @@
 
 #include "common/gbk_text.h"
 #include "convert/messages.h"
+#include "convert/service_answers.h"
 #include "net/fetch_result.h"
 #include "parse/xml_document.h"
 
@@ -39,6 +40,10 @@ std::optional<ItemFailure> AnswerFailure(const parse::XmlDocument& answer) {
   if (!answer.TextAt("@1/msg").empty()) {
     if (NamesAGoneItem(answer.TextAt("@1/sub_code"))) {
       return ItemFailure{ItemFailureKind::kItemGone, messages::ItemGone(ErrorDetail(answer))};
+    }
+    // An item that ends on a ban was banned through all its tries.
+    if (KeyRestOf(answer)) {
+      return ItemFailure{ItemFailureKind::kCallLimited, messages::CallLimited(ErrorDetail(answer))};
     }
     return ItemFailure{ItemFailureKind::kServiceRefused,
                        messages::ServiceRefused(ErrorDetail(answer))};

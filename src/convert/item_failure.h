@@ -17,6 +17,7 @@ namespace convert {
 enum class ItemFailureKind {
   kNone,
   kServiceRefused,    // the item service sent an error answer
+  kCallLimited,       // the item service answered only that the keys' calls are limited
   kBadItemId,         // the list row's ID is no item ID: nothing was asked
   kItemGone,          // the item service says the item does not exist
   kNetwork,           // the item request brought no answer, or an image did not come whole
@@ -34,8 +35,9 @@ struct ItemFailure {
 };
 
 // The failure an answer of the item service stands for: an error answer
-// (code, msg and, when given, sub_code and sub_msg), or an item answer without
-// its item. None for an answer that holds an item, or that is no answer at all.
+// (code, msg and, when given, sub_code and sub_msg; a call limit, code 7, as
+// kCallLimited), or an item answer without its item. None for an answer that holds an item, or that
+// is no answer at all.
 std::optional<ItemFailure> AnswerFailure(const parse::XmlDocument& answer);
 
 ItemFailure NetworkFailure(const net::FetchFailure& failure);

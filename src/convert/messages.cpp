@@ -1,8 +1,10 @@
 #include "convert/messages.h"
 
+#include <cstddef>
 #include <utility>
 
 #include "common/encoding.h"
+#include "common/gbk_text.h"
 
 using namespace common::literals;
 
@@ -107,6 +109,24 @@ std::string ItemDone(const ItemPosition& position) {
   return " " + WorkerAndRow(position) + " 个宝贝 下载完成！\r\n"_gbk;
 }
 
+std::string KeyResting(std::string_view key, long long seconds) {
+  std::size_t shown = 0;
+  for (int character = 0; character < 4 && shown < key.size(); ++character) {
+    shown += common::CharacterLength(key, shown);
+  }
+  return "  密钥 "_gbk + std::string(key.substr(0, shown)) + "… 调用次数超限，暂停 "_gbk +
+         std::to_string(seconds) + " 秒\r\n"_gbk;
+}
+
+std::string ItemGetNotOffered(std::string_view host) {
+  return "商品服务 "_gbk + std::string(host) +
+         " 不再向此密钥提供 taobao.item.get，请在 [ENDPOINTS] 中设置代理"_gbk;
+}
+
+std::string ItemGetNotOfferedLine(std::string_view host) {
+  return "  " + ItemGetNotOffered(host) + "\r\n";
+}
+
 std::string ImagesStarted(const ItemPosition& position, ImageGroupName group) {
   return ImagesLine("  开始下载 第："_gbk, position, group);
 }
@@ -162,6 +182,10 @@ std::string ServiceRefused(std::string_view detail) {
   return "商品服务拒绝："_gbk + std::string(detail);
 }
 
+std::string CallLimited(std::string_view detail) {
+  return "调用次数超限："_gbk + std::string(detail);
+}
+
 std::string NetworkError(std::string_view detail) { return "网络错误："_gbk + std::string(detail); }
 
 const std::string& TitleEmpty() { return "宝贝标题清理后为空"_gbk; }
@@ -179,6 +203,7 @@ const std::string& StoppedBeforeTried() { return "已停止：停止时还没有
 const std::string& ReasonName(ItemFailureKind kind) {
   static const std::pair<ItemFailureKind, const std::string*> kNames[] = {
       {ItemFailureKind::kServiceRefused, &"商品服务拒绝"_gbk},
+      {ItemFailureKind::kCallLimited, &"调用次数超限"_gbk},
       {ItemFailureKind::kBadItemId, &"宝贝ID不正确"_gbk},
       {ItemFailureKind::kItemGone, &"宝贝已不存在"_gbk},
       {ItemFailureKind::kNetwork, &"网络错误"_gbk},

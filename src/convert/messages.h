@@ -44,6 +44,15 @@ std::string ItemPriceNotPositive(const ItemPosition& position);
 // " 线程：w 第：n/T 个宝贝 下载完成！"
 std::string ItemDone(const ItemPosition& position);
 
+// "  密钥 KEY… 调用次数超限，暂停 N 秒", with the key's first four characters
+// only: the item service banned the key, which rests N seconds.
+std::string KeyResting(std::string_view key, long long seconds);
+// "商品服务 HOST 不再向此密钥提供 taobao.item.get，请在 [ENDPOINTS] 中设置代理",
+// without a line end: the item service at `host` does not offer the call.
+std::string ItemGetNotOffered(std::string_view host);
+// ItemGetNotOffered as a log line: two spaces in front, "\r\n" after.
+std::string ItemGetNotOfferedLine(std::string_view host);
+
 // The image groups of an item answer, as the lines name them.
 enum class ImageGroupName {
   kMainImages,           // "宝贝主图数据"
@@ -89,6 +98,8 @@ std::string ItemGone(std::string_view detail);
 const std::string& ItemMissingFromAnswer();
 // "商品服务拒绝：" and the error answer's detail.
 std::string ServiceRefused(std::string_view detail);
+// "调用次数超限：" and the error answer's detail.
+std::string CallLimited(std::string_view detail);
 // "网络错误：" and why the request failed.
 std::string NetworkError(std::string_view detail);
 // "宝贝标题清理后为空"
@@ -102,7 +113,7 @@ const std::string& Stopped();
 // "已停止：停止时还没有开始": a stop came before any worker took the item.
 const std::string& StoppedBeforeTried();
 
-// What a list of failed items calls each reason: "商品服务拒绝", "宝贝已不存在",
+// What a list of failed items calls each reason: "商品服务拒绝", "调用次数超限", "宝贝已不存在",
 // "网络错误", "标题为空", "价格规则得出的价格不是正数", "图片保存失败", "已停止";
 // empty for kNone.
 const std::string& ReasonName(ItemFailureKind kind);

@@ -1,6 +1,7 @@
 #include "run/completion.h"
 
 #include "common/encoding.h"
+#include "convert/messages.h"
 #include "run/messages.h"
 
 using namespace common::literals;
@@ -22,6 +23,10 @@ CompletionLabels LabelsOf(const Completion& completion) {
   if (!completion.applied_rules.empty()) {
     labels.applied_rules = "已应用规则："_gbk;
     for (const std::string& line : completion.applied_rules) labels.applied_rules += "\n" + line;
+  }
+  for (const std::string& host : completion.unoffered_hosts) {
+    if (!labels.unoffered_hosts.empty()) labels.unoffered_hosts += "\n";
+    labels.unoffered_hosts += convert::messages::ItemGetNotOffered(host);
   }
   return labels;
 }

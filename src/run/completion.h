@@ -27,6 +27,9 @@ struct Completion {
   // The listing rules the run applied, one GBK line each, as taken when it
   // started; empty when every rule was off.
   std::vector<std::string> applied_rules = {};
+  // The item-service hosts (gateway or proxy, as [ENDPOINTS] names them) that
+  // answered that they do not offer taobao.item.get to the run's key.
+  std::vector<std::string> unoffered_hosts = {};
 
   bool operator==(const Completion&) const = default;
 };
@@ -41,6 +44,9 @@ struct CompletionLabels {
   std::string not_written;           // why the package file is missing; empty when written
   // "已应用规则：" and the rules' lines, one a line; empty when no rule was on.
   std::string applied_rules = {};
+  // For each host that does not offer the call, a line saying so and that a
+  // proxy is set in [ENDPOINTS]; empty when every host offered it.
+  std::string unoffered_hosts = {};
 
   bool operator==(const CompletionLabels&) const = default;
 };

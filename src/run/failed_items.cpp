@@ -11,10 +11,11 @@ namespace run {
 namespace {
 
 constexpr convert::ItemFailureKind kReasonOrder[] = {
-    convert::ItemFailureKind::kServiceRefused,  convert::ItemFailureKind::kBadItemId,
-    convert::ItemFailureKind::kItemGone,        convert::ItemFailureKind::kNetwork,
-    convert::ItemFailureKind::kNoTitle,         convert::ItemFailureKind::kPriceNotPositive,
-    convert::ItemFailureKind::kImageNotWritten, convert::ItemFailureKind::kStopped};
+    convert::ItemFailureKind::kServiceRefused,   convert::ItemFailureKind::kCallLimited,
+    convert::ItemFailureKind::kBadItemId,        convert::ItemFailureKind::kItemGone,
+    convert::ItemFailureKind::kNetwork,          convert::ItemFailureKind::kNoTitle,
+    convert::ItemFailureKind::kPriceNotPositive, convert::ItemFailureKind::kImageNotWritten,
+    convert::ItemFailureKind::kStopped};
 
 // RFC 4180: quoted when it holds a separator, a quote or a line end, quotes
 // doubled. Byte by byte is safe on GBK: a second byte is never below 0x40.

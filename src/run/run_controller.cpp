@@ -307,6 +307,8 @@ ResumeOutcome RunController::Start(const std::filesystem::path& journal_file) {
   const std::string image_folder = ImageFolderOf(state_.Target());
   std::error_code ignored;
   std::filesystem::create_directory(common::PathFromText(image_folder), ignored);
+  key_rests_ = std::make_unique<convert::KeyRests>(environment_.credentials.size());
+  unoffered_hosts_ = std::make_unique<convert::UnofferedHosts>();
   conversion_ = std::make_unique<convert::ConvertEnvironment>(convert::ConvertEnvironment{
       .ui_thread = environment_.ui_thread,
       .item_list = item_list_,
@@ -319,6 +321,8 @@ ResumeOutcome RunController::Start(const std::filesystem::path& journal_file) {
       .mall_host = environment_.endpoints.mall_host,
       .rows = state_,
       .gate = state_.Gate(),
+      .key_rests = *key_rests_,
+      .unoffered_hosts = *unoffered_hosts_,
       .total_items = total_items,
       .image_folder = image_folder,
       .list_rows = list_rows_});
@@ -458,6 +462,7 @@ void RunController::WritePackage(const RunResults& results) {
   completion.package_written = !write_failure;
   completion.failed_items = results.failed_items;
   completion.applied_rules = applied_rules_;
+  completion.unoffered_hosts = unoffered_hosts_->Hosts();
   const std::vector<int> list_rows = ListRowsOf(results.converted_rows);
   if (write_failure) {
     // Nothing reached the seller: every row stays for the next run, and the

@@ -19,7 +19,9 @@
 #include "app/settings/output_path.h"
 #include "app/settings/settings.h"
 #include "convert/convert_item.h"
+#include "convert/key_rests.h"
 #include "convert/live_options.h"
+#include "convert/unoffered_hosts.h"
 #include "run/completion.h"
 #include "run/default_output.h"
 #include "run/run_journal.h"
@@ -167,6 +169,9 @@ class RunController {
   convert::LiveOptions options_;
   RunState state_;
   std::unique_ptr<convert::ConvertEnvironment> conversion_;  // the current run's
+  // The current run's, which its workers share through conversion_.
+  std::unique_ptr<convert::KeyRests> key_rests_;
+  std::unique_ptr<convert::UnofferedHosts> unoffered_hosts_;
   // Fixed when a run starts: where its package goes (GBK); for each row left
   // in the list, its index in the list as it was before rows without an ID
   // left; for each of the run's rows, its row in the list (-1: converted

@@ -20,10 +20,13 @@
 #include "app/ports/option_controls.h"
 #include "common/encoding.h"
 #include "common/gbk_text.h"
+#include "convert/key_rests.h"
 #include "convert/package_rows.h"
 #include "convert/run_gate.h"
+#include "convert/unoffered_hosts.h"
 #include "convert/worker_context.h"
 #include "convert_fixture.h"
+#include "market/fault_routes.h"
 #include "market/image_routes.h"
 #include "market/item_answer.h"
 #include "market/item_catalog.h"
@@ -91,12 +94,18 @@ class HeldPath {
   bool released_ = false;
 };
 
-// Pairs whose keys are "1000000" and their 1-based number, all for the gateway.
-market::CredentialTable MarketPairs(const std::vector<KeyBehaviour>& behaviours) {
+// A banned key's ban, from its first call: short enough to be waited out.
+constexpr std::chrono::milliseconds kShortBan{1000};
+
+// Pairs whose keys are their 1-based number N as "N000000N", all for the gateway;
+// a banned one is banned for `ban`.
+market::CredentialTable MarketPairs(const std::vector<KeyBehaviour>& behaviours,
+                                    std::chrono::milliseconds ban = kShortBan) {
   market::CredentialTable table;
   for (std::size_t k = 0; k < behaviours.size(); ++k) {
     const std::string number = std::to_string(k + 1);
-    table.push_back({"1000000" + number, std::string(31, 'a') + number, behaviours[k]});
+    table.push_back(
+        {number + "000000" + number, std::string(31, 'a') + number, behaviours[k], ban});
   }
   return table;
 }
@@ -114,8 +123,9 @@ class ConvertItemTest : public ConvertTest {
     for (const auto& held : held_) held->Release();
   }
 
-  void UseItemService(const std::vector<KeyBehaviour>& behaviours) {
-    const market::CredentialTable table = MarketPairs(behaviours);
+  void UseItemService(const std::vector<KeyBehaviour>& behaviours,
+                      std::chrono::milliseconds ban = kShortBan) {
+    const market::CredentialTable table = MarketPairs(behaviours, ban);
     market::AddItemServiceRoutes(market_, table);
     for (const auto& pair : table) credentials_.push_back({pair.key, pair.secret});
   }
@@ -127,6 +137,33 @@ class ConvertItemTest : public ConvertTest {
                                   market::ItemAnswerContentType(item.encoding));
     });
   }
+  // One worker's run over `items`, the item service's pairs behaving as
+  // given: each item's result, and the log lines and rows the run added.
+  struct Converted {
+    std::vector<ItemResult> results;
+    std::string log;
+    std::size_t rows = 0;
+  };
+  Converted ConvertWithPairs(const std::vector<KeyBehaviour>& pairs,
+                             const std::vector<std::string>& items,
+                             std::chrono::milliseconds ban = kShortBan) {
+    market_.ClearRecorded();
+    credentials_.clear();
+    UseItemService(pairs, ban);
+    item_list_.ClearList();
+    for (const std::string& id : items) AddRow(id);
+    const std::size_t rows_before = rows_.Rows().size();
+    const std::string log_before = LogText();
+    WorkerContext context(kWorker);
+    const ConvertEnvironment environment = Environment(static_cast<int>(items.size()));
+    Converted converted;
+    for (int n = 1; n <= static_cast<int>(items.size()); ++n) {
+      converted.results.push_back(ConvertItem(context, n, environment));
+    }
+    converted.log = LogText().substr(log_before.size());
+    converted.rows = rows_.Rows().size() - rows_before;
+    return converted;
+  }
   HeldPath& HoldPath(const std::string& path) {
     auto held = held_.emplace_back(std::make_shared<HeldPath>());
     market_.Route(path, [held](const market::Request&) { return held->Hold(); });
@@ -134,8 +171,12 @@ class ConvertItemTest : public ConvertTest {
   }
 
   void AddRow(const std::string& id) { item_list_.AppendRow({"宝贝"_gbk + id, "9.90", "", id}); }
+  std::string Host() const { return "127.0.0.1:" + std::to_string(market_.Port()); }
+  // The environment of a new run: its keys rest as none did before.
   ConvertEnvironment Environment(int total_items) {
-    const std::string host = "127.0.0.1:" + std::to_string(market_.Port());
+    const std::string host = Host();
+    key_rests_ = std::make_unique<KeyRests>(credentials_.size());
+    unoffered_hosts_ = std::make_unique<UnofferedHosts>();
     return {.ui_thread = ui_thread_,
             .item_list = item_list_,
             .log_control = log_control_,
@@ -146,6 +187,8 @@ class ConvertItemTest : public ConvertTest {
             .mall_host = "detail.tmall.com",
             .rows = rows_,
             .gate = gate_,
+            .key_rests = *key_rests_,
+            .unoffered_hosts = *unoffered_hosts_,
             .total_items = total_items,
             .image_folder = common::TextFromPath(ImageFolder())};
   }
@@ -182,6 +225,8 @@ class ConvertItemTest : public ConvertTest {
                           .listing_rules = {}};
   TestRows rows_;
   RunGate gate_;
+  std::unique_ptr<KeyRests> key_rests_;
+  std::unique_ptr<UnofferedHosts> unoffered_hosts_;
   std::vector<std::shared_ptr<HeldPath>> held_;
 };
 
@@ -226,25 +271,130 @@ TEST_F(ConvertItemTest, RotatesPairsPerWorkerAndRetriesErrorAnswersOncePerPair) 
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    market_.ClearRecorded();
-    credentials_.clear();
-    UseItemService(c.pairs);
-    item_list_.ClearList();
-    for (const std::string& id : c.items) AddRow(id);
-    const std::size_t rows_before = rows_.Rows().size();
-    const std::string log_before = LogText();
-
-    WorkerContext context(kWorker);
-    const ConvertEnvironment environment = Environment(static_cast<int>(c.items.size()));
-    for (int n = 1; n <= static_cast<int>(c.items.size()); ++n)
-      ConvertItem(context, n, environment);
+    const Converted converted = ConvertWithPairs(c.pairs, c.items);
 
     EXPECT_EQ(PairsUsed(), c.pairs_used);
-    const std::string log = LogText().substr(log_before.size());
-    EXPECT_EQ(common::SplitText(log, "正在重试"_gbk).size() - 1, std::size_t(c.retries));
-    EXPECT_EQ(common::SplitText(log, "请联系"_gbk).size() - 1, std::size_t(c.gave_up));
-    EXPECT_EQ(rows_.Rows().size() - rows_before, c.succeeded);
+    EXPECT_EQ(common::SplitText(converted.log, "正在重试"_gbk).size() - 1, std::size_t(c.retries));
+    EXPECT_EQ(common::SplitText(converted.log, "请联系"_gbk).size() - 1, std::size_t(c.gave_up));
+    EXPECT_EQ(converted.rows, c.succeeded);
   }
+}
+
+// The log's lines that hold `gbk`, without their stamps.
+std::vector<std::string> LinesWith(const std::string& log, const std::string& gbk) {
+  std::vector<std::string> lines;
+  for (const std::string& line : common::SplitText(log, "\r\n")) {
+    if (common::ContainsText(line, gbk)) lines.push_back(line.substr(Stamp().size()));
+  }
+  return lines;
+}
+
+TEST_F(ConvertItemTest, ABannedKeyRestsAndTheItemGoesOnWithTheNextKeyThatDoesNot) {
+  struct Case {
+    const char* name;
+    std::vector<KeyBehaviour> pairs;
+    std::chrono::milliseconds ban;
+    std::vector<std::string> items;
+    std::vector<int> pairs_used;
+    std::vector<std::string> rest_lines;  // GBK
+    int gave_up;                          // L3 lines
+    std::size_t succeeded;
+    ItemFailure last_failure;  // the last item's
+  };
+  constexpr auto kOk = KeyBehaviour::kAnswers;
+  constexpr auto kBanned = KeyBehaviour::kBanned;
+  const std::string banned_out(market::ItemIdOf(market::ItemFault::kCallLimited));
+  const Case cases[] = {
+      {"a long ban: the other key takes the items, the rest at its cap",
+       {kBanned, kOk},
+       std::chrono::hours(1),
+       {kKnownItem, kKnownItem, kKnownItem},
+       {1, 2, 2, 2},
+       {"  密钥 1000… 调用次数超限，暂停 300 秒"_gbk},
+       0,
+       3,
+       {}},
+      {"every key banned: the item waits for the first to wake, then converts",
+       {kBanned, kBanned},
+       kShortBan,
+       {kKnownItem},
+       {1, 2, 1},
+       {"  密钥 1000… 调用次数超限，暂停 1 秒"_gbk, "  密钥 2000… 调用次数超限，暂停 1 秒"_gbk},
+       0,
+       1,
+       {}},
+      {"a ban at every try: the item gives up after its rounds, the rest said once",
+       {kOk},
+       kShortBan,
+       {banned_out},
+       {1, 1, 1},
+       {"  密钥 1000… 调用次数超限，暂停 1 秒"_gbk},
+       1,
+       0,
+       {ItemFailureKind::kCallLimited,
+        "调用次数超限：7 App Call Limited (accesscontrol.limited-by-app-access-count This ban "
+        "will last for 1 more seconds)"_gbk}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Converted converted = ConvertWithPairs(c.pairs, c.items, c.ban);
+
+    EXPECT_EQ(PairsUsed(), c.pairs_used);
+    EXPECT_EQ(LinesWith(converted.log, "调用次数超限"_gbk), c.rest_lines);
+    EXPECT_EQ(LinesWith(converted.log, "正在重试"_gbk).size(), 0u) << "a ban is no retry";
+    EXPECT_EQ(LinesWith(converted.log, "请联系"_gbk).size(), std::size_t(c.gave_up));
+    EXPECT_EQ(converted.rows, c.succeeded);
+    EXPECT_EQ(converted.results.back().failure, c.last_failure);
+  }
+}
+
+TEST_F(ConvertItemTest, AStopEndsTheWaitForAKeyAtOnce) {
+  UseItemService({KeyBehaviour::kBanned}, std::chrono::hours(1));
+  AddRow(kKnownItem);
+  gate_.Reset();
+  WorkerContext context(kWorker);
+  const ConvertEnvironment environment = Environment(1);
+  ItemResult result;
+  std::jthread worker([&] { result = ConvertItem(context, 1, environment); });
+
+  EXPECT_TRUE(key_rests_->AwaitWaiting(1, std::chrono::seconds(30)));
+  gate_.Stop();
+  worker.join();
+
+  EXPECT_EQ(result.outcome, ItemOutcome::kAbandoned);
+  EXPECT_EQ(PairsUsed(), std::vector<int>{1});
+  EXPECT_FALSE(common::ContainsText(LogText(), "下载完成"_gbk));
+}
+
+// The gateway does not offer the call to one key, proxy A (another name for
+// the market) not to the other: each host is said once, however many items
+// it refuses, and every item fails with the answer it got.
+TEST_F(ConvertItemTest, AHostThatDoesNotOfferTheCallIsSaidOnceInTheRun) {
+  const market::CredentialTable table = {
+      {"20000001", std::string(32, 'a'), KeyBehaviour::kInvalidMethod},
+      {"20000099", std::string(32, 'b'), KeyBehaviour::kNoPermission},
+  };
+  market::AddItemServiceRoutes(market_, table);
+  for (const auto& pair : table) credentials_.push_back({pair.key, pair.secret});
+  for (int k = 0; k < 3; ++k) AddRow(kKnownItem);
+  ConvertEnvironment environment = Environment(3);
+  const std::string proxy_host = "localhost:" + std::to_string(market_.Port());
+  environment.hosts.proxy_a_host = proxy_host;
+  WorkerContext context(kWorker);
+
+  for (int n = 1; n <= 3; ++n) {
+    const ItemResult result = ConvertItem(context, n, environment);
+    EXPECT_EQ(result.outcome, ItemOutcome::kFailed);
+    EXPECT_EQ(result.failure,
+              (ItemFailure{ItemFailureKind::kServiceRefused,
+                           "商品服务拒绝：22 Invalid method (isv.invalid-method)"_gbk}));
+  }
+
+  const std::string tail = " 不再向此密钥提供 taobao.item.get，请在 [ENDPOINTS] 中设置代理"_gbk;
+  EXPECT_EQ(LinesWith(LogText(), "不再向此密钥提供"_gbk),
+            (std::vector<std::string>{"  商品服务 "_gbk + Host() + tail,
+                                      "  商品服务 "_gbk + proxy_host + tail}));
+  EXPECT_EQ(unoffered_hosts_->Hosts(), (std::vector<std::string>{Host(), proxy_host}));
 }
 
 TEST_F(ConvertItemTest, LogsEveryLineOfAFailedItemExactly) {

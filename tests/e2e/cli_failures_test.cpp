@@ -94,8 +94,8 @@ TEST_F(CliFailuresTest, OneRunShowsEveryReasonAndListsEveryFailedItem) {
        "商品服务拒绝：25 Invalid signature (isv.invalid-signature)"},
       {IdOf(ItemFault::kNoPermission), "商品服务拒绝",
        "商品服务拒绝：11 Insufficient isv permissions (isv.permission-api-package-limit "},
-      {IdOf(ItemFault::kCallLimited), "商品服务拒绝",
-       "商品服务拒绝：7 App Call Limited (accesscontrol.limited-by-app-access-count "},
+      {IdOf(ItemFault::kCallLimited), "调用次数超限",
+       "调用次数超限：7 App Call Limited (accesscontrol.limited-by-app-access-count "},
       {IdOf(ItemFault::kNotFound), "宝贝已不存在",
        "宝贝已不存在：15 Remote service error (isv.item-get-service-error:ITEM_NOT_FOUND "},
       {IdOf(ItemFault::kReset), "网络错误", "网络错误："},
@@ -122,7 +122,8 @@ TEST_F(CliFailuresTest, OneRunShowsEveryReasonAndListsEveryFailedItem) {
   const std::string summary = "下载总数： " + total + "  成功下载： 1  下载失败： 6  未完成： 6  " +
                               Package() +
                               "\n"
-                              "  商品服务拒绝： 3\n"
+                              "  商品服务拒绝： 2\n"
+                              "  调用次数超限： 1\n"
                               "  宝贝已不存在： 1\n"
                               "  网络错误： 1\n"
                               "  标题为空： 1\n"

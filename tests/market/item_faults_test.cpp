@@ -48,7 +48,7 @@ TEST_F(StrictMarketTest, FaultItemsFailAsThePlatformAndTheNetworkDo) {
        ""},
       {"call limit", std::string(ItemIdOf(ItemFault::kCallLimited)), kGatewaySecret, CURLE_OK,
        "<code>7</code><msg>App Call Limited</msg><sub_code>accesscontrol.limited-by-app-access-"
-       "count</sub_code><sub_msg>This ban will last for 71 more seconds</sub_msg><request_id>",
+       "count</sub_code><sub_msg>This ban will last for 1 more seconds</sub_msg><request_id>",
        ""},
       {"not found", std::string(ItemIdOf(ItemFault::kNotFound)), kGatewaySecret, CURLE_OK,
        not_found, ""},

@@ -39,9 +39,9 @@ TEST_F(RunTest, KeepsEachFailedItemWithItsReason) {
       {IdOf(ItemFault::kNoPermission), ItemFailureKind::kServiceRefused,
        "商品服务拒绝：11 Insufficient isv permissions (isv.permission-api-package-limit scope "
        "ids is 11655 11813 12480 12481)"_gbk},
-      {IdOf(ItemFault::kCallLimited), ItemFailureKind::kServiceRefused,
-       "商品服务拒绝：7 App Call Limited (accesscontrol.limited-by-app-access-count This ban "
-       "will last for 71 more seconds)"_gbk},
+      {IdOf(ItemFault::kCallLimited), ItemFailureKind::kCallLimited,
+       "调用次数超限：7 App Call Limited (accesscontrol.limited-by-app-access-count This ban "
+       "will last for 1 more seconds)"_gbk},
       {IdOf(ItemFault::kNotFound), ItemFailureKind::kItemGone,
        "宝贝已不存在：15 Remote service error (isv.item-get-service-error:ITEM_NOT_FOUND "
        "宝贝不存在)"_gbk},
@@ -76,7 +76,8 @@ TEST_F(RunTest, KeepsEachFailedItemWithItsReason) {
     }
   }
   EXPECT_EQ(CountByReason(failed), (std::vector<ReasonCount>{
-                                       {ItemFailureKind::kServiceRefused, 3},
+                                       {ItemFailureKind::kServiceRefused, 2},
+                                       {ItemFailureKind::kCallLimited, 1},
                                        {ItemFailureKind::kItemGone, 1},
                                        {ItemFailureKind::kNetwork, 1},
                                        {ItemFailureKind::kNoTitle, 1},
@@ -113,9 +114,9 @@ TEST_F(RunTest, StopListsTheItemsItLeftAsStopped) {
       {.row = 1,
        .item_id = refused,
        .title = "宝贝"_gbk + refused,
-       .failure = {ItemFailureKind::kServiceRefused,
-                   "商品服务拒绝：7 App Call Limited (accesscontrol.limited-by-app-access-count "
-                   "This ban will last for 71 more seconds)"_gbk}}};
+       .failure = {ItemFailureKind::kCallLimited,
+                   "调用次数超限：7 App Call Limited (accesscontrol.limited-by-app-access-count "
+                   "This ban will last for 1 more seconds)"_gbk}}};
   for (int row = 2; row <= 8; ++row) {
     const std::string& id = ids[static_cast<std::size_t>(row - 1)];
     expected.push_back(

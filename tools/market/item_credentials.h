@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,12 +24,19 @@ inline constexpr const char* kFailingSecret = "37618229baebc3f1e935f23bb19c0226"
 enum class KeyBehaviour {
   kAnswers,  // item answers (or the error answer of a missing item)
   kFails,    // always code 15 "Remote service error"
+  // Code 7 "App Call Limited", sub_msg "This ban will last for N more
+  // seconds", from the key's first call until its `ban` is over (N the
+  // seconds left, rounded up); then as kAnswers.
+  kBanned,
+  kInvalidMethod,  // always code 22 "Invalid method": the call is not offered
+  kNoPermission,   // always code 11, sub_code isv.permission-api-package-empty
 };
 
 struct MarketCredential {
   std::string key;
   std::string secret;
   KeyBehaviour behaviour = KeyBehaviour::kAnswers;
+  std::chrono::milliseconds ban{0};  // kBanned's: how long from the key's first call
 };
 
 using CredentialTable = std::vector<MarketCredential>;

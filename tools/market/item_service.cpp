@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,8 +22,6 @@
 namespace market {
 namespace {
 
-using SharedTable = std::shared_ptr<const CredentialTable>;
-
 const ServiceError kInvalidKey{29, "Invalid app Key", "isv.appkey-not-exists", ""};
 const ServiceError kInvalidSignature{25, "Invalid signature", "isv.invalid-signature", ""};
 const ServiceError kInvalidMethod{22, "Invalid method", "isv.invalid-method", ""};
@@ -32,8 +32,40 @@ const ServiceError kItemNotFound{15, "Remote service error",
 const ServiceError kNoPermission{11, "Insufficient isv permissions",
                                  "isv.permission-api-package-limit",
                                  "scope ids is 11655 11813 12480 12481"};
-const ServiceError kCallLimited{7, "App Call Limited", "accesscontrol.limited-by-app-access-count",
-                                "This ban will last for 71 more seconds"};
+const ServiceError kKeyWithoutPackage{11, "Insufficient isv permissions",
+                                      "isv.permission-api-package-empty", ""};
+// The fault item's ban lifts in a second and is there again at the next call:
+// a client that rests as told gives up within its own bounds, and soon.
+constexpr std::chrono::seconds kFaultItemBan{1};
+
+ServiceError CallLimited(std::chrono::seconds left) {
+  return {7, "App Call Limited", "accesscontrol.limited-by-app-access-count",
+          "This ban will last for " + std::to_string(left.count()) + " more seconds"};
+}
+
+// When each banned key's ban began: at its first call.
+class KeyBans {
+ public:
+  // The seconds left of the key's ban, rounded up; nothing once it is over.
+  std::optional<std::chrono::seconds> Left(const MarketCredential& credential) {
+    const auto now = std::chrono::steady_clock::now();
+    std::lock_guard lock(mutex_);
+    const auto began = began_.try_emplace(credential.key, now).first->second;
+    const auto left = began + credential.ban - now;
+    if (left <= decltype(left)::zero()) return std::nullopt;
+    return std::chrono::ceil<std::chrono::seconds>(left);
+  }
+
+ private:
+  std::mutex mutex_;
+  std::map<std::string, std::chrono::steady_clock::time_point> began_;
+};
+
+// What the routes share: the pairs and their bans.
+struct ServiceState {
+  CredentialTable credentials;
+  KeyBans bans;
+};
 
 Response Error(const ServiceError& error, const Request& request) {
   // Made from the request, so the same request always gets the same id.
@@ -62,7 +94,7 @@ Response FaultAnswer(ItemFault fault, std::string_view item_id, const Request& r
     case ItemFault::kNoPermission:
       return Error(kNoPermission, request);
     case ItemFault::kCallLimited:
-      return Error(kCallLimited, request);
+      return Error(CallLimited(kFaultItemBan), request);
     case ItemFault::kNotFound:
       return Error(kItemNotFound, request);
     case ItemFault::kNoTitle: {
@@ -81,10 +113,28 @@ Response FaultAnswer(ItemFault fault, std::string_view item_id, const Request& r
   return Response::NotFound();
 }
 
+// The error answer the key gets whatever it asks; nothing for a key that answers.
+std::optional<ServiceError> KeyError(const MarketCredential& credential, KeyBans& bans) {
+  switch (credential.behaviour) {
+    case KeyBehaviour::kFails:
+      return kServiceFails;
+    case KeyBehaviour::kInvalidMethod:
+      return kInvalidMethod;
+    case KeyBehaviour::kNoPermission:
+      return kKeyWithoutPackage;
+    case KeyBehaviour::kBanned:
+      if (const auto left = bans.Left(credential)) return CallLimited(*left);
+      return std::nullopt;
+    default:
+      return std::nullopt;
+  }
+}
+
 Response ItemOrError(const MarketCredential& credential, std::string_view num_iid,
-                     const Request& request, const Server& server, GatewayRules rules) {
-  if (credential.behaviour == KeyBehaviour::kFails) {
-    return Error(kServiceFails, request);
+                     const Request& request, const Server& server, GatewayRules rules,
+                     KeyBans& bans) {
+  if (const auto error = KeyError(credential, bans)) {
+    return Error(*error, request);
   }
   if (auto fault = ItemFaultAnswer(num_iid, request, server.BaseUrl())) return std::move(*fault);
   const CatalogItem* item = FindCatalogItem(num_iid);
@@ -98,14 +148,14 @@ Response ItemOrError(const MarketCredential& credential, std::string_view num_ii
   return Response::Ok(answer, ItemAnswerContentType(item->encoding));
 }
 
-Response Gateway(const Request& request, const CredentialTable& credentials, const Server& server,
+Response Gateway(const Request& request, ServiceState& state, const Server& server,
                  GatewayRules rules) {
   const std::size_t mark = request.target.find('?');
   const std::vector<FormField> fields = DecodeFormFields(
       mark == std::string::npos ? std::string_view()
                                 : std::string_view(request.target).substr(mark + 1));
   const MarketCredential* credential =
-      FindByKey(credentials, FieldValue(fields, "app_key").value_or(""));
+      FindByKey(state.credentials, FieldValue(fields, "app_key").value_or(""));
   if (credential == nullptr) {
     return Error(kInvalidKey, request);
   }
@@ -123,14 +173,15 @@ Response Gateway(const Request& request, const CredentialTable& credentials, con
     return Error(kInvalidMethod, request);
   }
   return ItemOrError(*credential, FieldValue(fields, "num_iid").value_or(""), request, server,
-                     rules);
+                     rules, state.bans);
 }
 
-Response Proxy(const Request& request, std::string_view key_tail,
-               const CredentialTable& credentials, const Server& server, GatewayRules rules) {
+Response Proxy(const Request& request, std::string_view key_tail, ServiceState& state,
+               const Server& server, GatewayRules rules) {
   const std::vector<FormField> fields = DecodeFormFields(request.body);
   const std::string id = FieldValue(fields, "_id").value_or("");
   const std::string digest = FieldValue(fields, "m").value_or("");
+  const CredentialTable& credentials = state.credentials;
   const auto credential =
       std::find_if(credentials.begin(), credentials.end(), [&](const MarketCredential& pair) {
         return pair.key.ends_with(key_tail) && common::Md5Hex(id + pair.secret) == digest;
@@ -138,7 +189,7 @@ Response Proxy(const Request& request, std::string_view key_tail,
   if (credential == credentials.end()) {
     return Error(kInvalidSignature, request);
   }
-  return ItemOrError(*credential, id, request, server, rules);
+  return ItemOrError(*credential, id, request, server, rules, state.bans);
 }
 
 }  // namespace
@@ -151,15 +202,16 @@ std::optional<Response> ItemFaultAnswer(std::string_view item_id, const Request&
 }
 
 void AddItemServiceRoutes(Server& server, CredentialTable credentials, GatewayRules rules) {
-  const SharedTable table = std::make_shared<const CredentialTable>(std::move(credentials));
-  server.Route(kGatewayPath, [table, &server, rules](const Request& request) {
-    return Gateway(request, *table, server, rules);
+  const auto state = std::make_shared<ServiceState>();
+  state->credentials = std::move(credentials);
+  server.Route(kGatewayPath, [state, &server, rules](const Request& request) {
+    return Gateway(request, *state, server, rules);
   });
-  server.Route(kProxyAPath, [table, &server, rules](const Request& request) {
-    return Proxy(request, "99", *table, server, rules);
+  server.Route(kProxyAPath, [state, &server, rules](const Request& request) {
+    return Proxy(request, "99", *state, server, rules);
   });
-  server.Route(kProxyBPath, [table, &server, rules](const Request& request) {
-    return Proxy(request, "88", *table, server, rules);
+  server.Route(kProxyBPath, [state, &server, rules](const Request& request) {
+    return Proxy(request, "88", *state, server, rules);
   });
 }
 

@@ -24,7 +24,8 @@ inline constexpr const char* kProxyBPath = "/office/outUserDelegate/outService4g
 //   "88" (proxy B).
 // Errors are error answers: 29 "Invalid app Key", 25 "Invalid signature",
 // 22 "Invalid method", 15 "Remote service error" (for a key that fails, and,
-// with sub_code "isv.item-get-service-error:ITEM_NOT_FOUND", for an unknown item).
+// with sub_code "isv.item-get-service-error:ITEM_NOT_FOUND", for an unknown item),
+// and whatever a key's KeyBehaviour gives (a ban, the call not offered).
 // The items of kItemFaults (fault_routes.h) fail as their fault says.
 //
 // kStrict, the strict market's: between the key and the signature the gateway
