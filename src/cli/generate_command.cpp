@@ -692,6 +692,13 @@ int Report(const GenerateArguments& arguments, GenerateInputs& inputs,
                  inputs.row_lines.size());
     return static_cast<int>(ExitCode::kItemsFailed);
   }
+  // Before the counts: the counts, rules and reasons stay the summary's end.
+  for (const std::string& host : completion->unoffered_hosts) {
+    std::fprintf(stderr,
+                 "the item service at %s does not offer taobao.item.get to this key; set a proxy "
+                 "in [ENDPOINTS]\n",
+                 common::GbkToUtf8(host).c_str());
+  }
   const auto labels = run::LabelsOf(*completion);
   std::string summary =
       common::GbkToUtf8(labels.total + "  " + labels.succeeded + "  " + labels.failed);

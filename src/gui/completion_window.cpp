@@ -45,6 +45,8 @@ CompletionWindow::CompletionWindow(app::Shell& shell, HelpPages help_pages, QWid
   not_written_->setWordWrap(true);
   applied_rules_ = Named(new QLabel(), "已应用规则标签");
   applied_rules_->setWordWrap(true);
+  unoffered_hosts_ = Named(new QLabel(), "未提供接口标签");
+  unoffered_hosts_->setWordWrap(true);
 
   // The design's places, in a grid that grows with the captions' fonts.
   auto* layout = new QGridLayout(this);
@@ -59,6 +61,7 @@ CompletionWindow::CompletionWindow(app::Shell& shell, HelpPages help_pages, QWid
   layout->addWidget(not_tried_, 6, 0, 1, 2);
   layout->addWidget(not_written_, 7, 0, 1, 2);
   layout->addWidget(applied_rules_, 8, 0, 1, 2);
+  layout->addWidget(unoffered_hosts_, 9, 0, 1, 2);
   // Just big enough for what it shows: it shrinks when a note goes.
   layout->setSizeConstraint(QLayout::SetFixedSize);
 
@@ -89,7 +92,8 @@ void CompletionWindow::Open(const run::Completion& completion) {
   failure_button_->setVisible(labels.show_failure_button);
   for (auto [label, text] :
        {std::pair{not_tried_, &labels.not_tried}, std::pair{not_written_, &labels.not_written},
-        std::pair{applied_rules_, &labels.applied_rules}}) {
+        std::pair{applied_rules_, &labels.applied_rules},
+        std::pair{unoffered_hosts_, &labels.unoffered_hosts}}) {
     label->setText(QStringFromGbk(*text));
     label->setVisible(!text->empty());
   }

@@ -46,9 +46,10 @@ class CompletionWindow final : public QDialog, public run::CompletionWindow {
   QLabel* succeeded_ = nullptr;
   QLabel* failed_ = nullptr;
   QPushButton* failure_button_ = nullptr;
-  QLabel* not_tried_ = nullptr;      // "未完成： N", after a stop
-  QLabel* not_written_ = nullptr;    // why the package file is missing
-  QLabel* applied_rules_ = nullptr;  // the listing rules the run applied
+  QLabel* not_tried_ = nullptr;        // "未完成： N", after a stop
+  QLabel* not_written_ = nullptr;      // why the package file is missing
+  QLabel* applied_rules_ = nullptr;    // the listing rules the run applied
+  QLabel* unoffered_hosts_ = nullptr;  // the item-service hosts without taobao.item.get
 };
 
 }  // namespace gui
