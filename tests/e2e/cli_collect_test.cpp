@@ -119,22 +119,24 @@ TEST_F(CliCollectTest, AnAddressThatYieldsNothingEndsWithExitOne) {
     const char* name;
     std::string mode;
     std::vector<std::string> addresses;
-    std::string reason;
+    std::string reason;  // the end line after "itempack-cli: collect: "
     std::size_t rows_written;
   };
+  const std::string unreachable =
+      "pages that failed on the network: 1 page from http://127.0.0.1:1/";
   const Case cases[] = {
-      {"UnreachableShop", "shop", {"http://127.0.0.1:1/"}, "http://127.0.0.1:1/", 0},
+      {"UnreachableShop", "shop", {"http://127.0.0.1:1/"}, unreachable, 0},
       {"ItemPageInShopMode",
        "shop",
        {item_server_.BaseUrl() + "/item.htm?id=1"},
-       item_server_.BaseUrl() + "/item.htm?id=1",
+       "no items from " + item_server_.BaseUrl() + "/item.htm?id=1",
        0},
       {"NoListKey",
        "list",
        {ShopAddress() + "search.htm?scid=1"},
-       ShopAddress() + "search.htm?scid=1",
+       "no items from " + ShopAddress() + "search.htm?scid=1",
        0},
-      {"OneGoodOneBad", "shop", {ShopAddress(), "http://127.0.0.1:1/"}, "http://127.0.0.1:1/", 25},
+      {"OneGoodOneBad", "shop", {ShopAddress(), "http://127.0.0.1:1/"}, unreachable, 25},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -143,8 +145,7 @@ TEST_F(CliCollectTest, AnAddressThatYieldsNothingEndsWithExitOne) {
     EXPECT_EQ(result.exit_code, 1);
     ASSERT_FALSE(result.err.empty());
     const std::size_t last_line = result.err.rfind('\n', result.err.size() - 2) + 1;
-    EXPECT_EQ(result.err.substr(last_line),
-              "itempack-cli: collect: no items from " + c.reason + "\n");
+    EXPECT_EQ(result.err.substr(last_line), "itempack-cli: collect: " + c.reason + "\n");
     EXPECT_EQ(ReadRows(list_).size(), c.rows_written);
   }
 }
@@ -188,13 +189,47 @@ TEST_F(CliCollectTest, APageThatStaysAVerificationPageEndsWithExitOneAfterTheRow
   EXPECT_THAT(result.err, HasSubstr("  第 2 页需要验证，稍后重试\n"));
   EXPECT_THAT(result.err, HasSubstr("  第 2 页没有读取成功\n"));
   const std::string last = LastLine(result.err);
-  EXPECT_EQ(last, "itempack-cli: collect: result pages still asked for verification: 1 page from " +
+  EXPECT_EQ(last, "itempack-cli: collect: pages still asked for verification: 1 page from " +
                       address + "\n");
   const std::string log = result.err.substr(0, result.err.size() - last.size());
   EXPECT_THAT(LastLine(log), testing::EndsWith("  共有 1 页没有读取成功\n"));
   int asked = 0;
   for (const auto& request : verifying.Recorded()) asked += request.target.ends_with("pageNum=2");
   EXPECT_EQ(asked, 4) << "asked once, then again after each of three waits";
+}
+
+// Page 2 of the shop never comes: the connection closes before its body. The
+// page is named with the reason, counted as not read, and the run ends with 1.
+TEST_F(CliCollectTest, APageThatFailsOnTheNetworkIsCountedAsNotRead) {
+  market::Server dropping;
+  dropping.Route(market::kShopSearchPath, [this](const market::Request& request) {
+    const int page = std::stoi(request.QueryValue("pageNum").value_or("1"));
+    market::Response answer = market::Response::Ok(
+        market::ResultPageMarkup(shop_.layout, {.shop_name = "x",
+                                                .items_found = shop_.item_count,
+                                                .page = page,
+                                                .page_total = market::PageCount(shop_),
+                                                .items = market::ItemsOnPage(shop_, page)}),
+        "text/html; charset=gbk");
+    if (page == 2) answer.close_after_body_bytes = 0;
+    return answer;
+  });
+  ASSERT_TRUE(dropping.Start());
+  const std::string address = dropping.BaseUrl() + "/";
+
+  const auto result = Collect("shop", {address});
+  EXPECT_EQ(result.exit_code, 1);
+  auto expected = RowsOf(shop_, ItemHost());
+  const auto page_two = market::ItemsOnPage(shop_, 2);
+  expected.erase(expected.begin() + static_cast<long>(page_two.size()),
+                 expected.begin() + static_cast<long>(2 * page_two.size()));
+  EXPECT_THAT(ReadRows(list_), UnorderedElementsAreArray(expected));
+  EXPECT_THAT(result.err, HasSubstr("  第 2 页没有读取成功（连接中断）\n"));
+  const std::string last = LastLine(result.err);
+  EXPECT_EQ(last, "itempack-cli: collect: pages that failed on the network: 1 page from " +
+                      address + "\n");
+  EXPECT_THAT(LastLine(result.err.substr(0, result.err.size() - last.size())),
+              EndsWith("  共有 1 页没有读取成功\n"));
 }
 
 // Another run holds the list, one that found it and one that created it: this

@@ -107,6 +107,24 @@ const FaultRow kRows[] = {
      "网络错误：timed out after 4 s", 4},
 };
 
+// How collect's end line names a shop whose every page plays `fault`: what
+// never came is a network failure, a verification page a challenge; an answer
+// that came, whatever it holds, gives no items.
+std::string CollectEnd(AnswerFault fault) {
+  switch (fault) {
+    case AnswerFault::kRefused:
+    case AnswerFault::kStall:
+    case AnswerFault::kTrickle:
+    case AnswerFault::kRedirectLoop:
+    case AnswerFault::kRedirectToFtp:
+      return "pages that failed on the network: 1 page from ";
+    case AnswerFault::kVerification:
+      return "pages still asked for verification: 1 page from ";
+    default:
+      return "no items from ";
+  }
+}
+
 std::string ReadBytes(const std::filesystem::path& file) {
   return app::ReadWholeFile(file).value_or("");
 }
@@ -322,8 +340,9 @@ TEST_F(CliFaultMatrixTest, CollectKeepsTheRowsOfTheShopsThatAnswered) {
                                  list.string(), good, address});
         ExpectBoundedEnd(result, 1);
         EXPECT_FALSE(faulty.Recorded().empty()) << "the fault was played";
-        EXPECT_THAT(result.err,
-                    testing::EndsWith("itempack-cli: collect: no items from " + address + "\n"));
+        EXPECT_THAT(
+            result.err,
+            testing::EndsWith("itempack-cli: collect: " + CollectEnd(*row.shop) + address + "\n"));
         EXPECT_THAT(ReadRows(list), testing::UnorderedElementsAreArray(good_rows));
         break;
       }

@@ -332,7 +332,9 @@ TEST_F(CliHttpsTest, CollectTrustingAnotherAuthorityGetsNoRows) {
     const auto result = Collect(c.mode, {c.address});
     EXPECT_EQ(result.exit_code, 1);
     EXPECT_THAT(result.err, HasSubstr("  网络连接失败：" + shop + "（安全连接失败）\n"));
-    EXPECT_EQ(LastLine(result.err), "itempack-cli: collect: no items from " + c.address + "\n");
+    EXPECT_EQ(
+        LastLine(result.err),
+        "itempack-cli: collect: pages that failed on the network: 1 page from " + c.address + "\n");
     EXPECT_TRUE(ReadRows(list_).empty());
   }
 }
@@ -430,13 +432,17 @@ TEST_F(CliHttpsTest, VerificationPagesAreAskedForAgainThenCounted) {
     std::filesystem::remove(list_);
     const std::string shop = "https://" + ShopHost(market, layout);
 
+    // A refused page says so; a verification page, forced or met by the rate, asks for it.
+    const bool refused = !c.options.forced.empty() &&
+                         c.options.forced.front().kind == market::Challenge::kAccessDenied;
+    const std::string retry = refused ? "页访问被拒绝，稍后重试\n" : "页需要验证，稍后重试\n";
     const auto result = Collect("shop", {shop}, {"--verification-wait", "0.01"});
-    EXPECT_THAT(result.err, HasSubstr("页需要验证，稍后重试\n"));
+    EXPECT_THAT(result.err, HasSubstr(retry));
     const auto rows = RowsOf(SampleShop(layout), "https://" + item_host, c.page_two_read ? 0 : 2);
     EXPECT_THAT(ReadRows(list_), UnorderedElementsAreArray(rows));
     const market::Server* server = ShopServer(market, layout);
     if (c.page_two_asked && server != nullptr) {
-      EXPECT_THAT(result.err, HasSubstr("  第 2 页需要验证，稍后重试\n"));
+      EXPECT_THAT(result.err, HasSubstr("  第 2 " + retry));
       int asked = 0;
       for (const auto& request : server->Recorded()) asked += request.target.ends_with("pageNum=2");
       EXPECT_EQ(asked, *c.page_two_asked);
@@ -449,9 +455,9 @@ TEST_F(CliHttpsTest, VerificationPagesAreAskedForAgainThenCounted) {
     EXPECT_EQ(result.exit_code, 1);
     EXPECT_THAT(result.err, HasSubstr("  第 2 页没有读取成功\n"));
     const std::string last = LastLine(result.err);
-    EXPECT_EQ(last,
-              "itempack-cli: collect: result pages still asked for verification: 1 page from " +
-                  shop + "\n");
+    EXPECT_EQ(last, std::string("itempack-cli: collect: pages still ") +
+                        (refused ? "refused access" : "asked for verification") + ": 1 page from " +
+                        shop + "\n");
     EXPECT_THAT(LastLine(result.err.substr(0, result.err.size() - last.size())),
                 EndsWith("  共有 1 页没有读取成功\n"));
   }
