@@ -8,7 +8,7 @@
 
 namespace gui {
 
-// The authorities of [ENDPOINTS] ca_file, for the login window's browser: the
+// The authorities of [ENDPOINTS] ca_file, for the desktop's browsers: the
 // page fetches trust them instead of the system's store, so a sign-in page
 // certified by one of them must open there too.
 class AuthorityTrust {

@@ -1,40 +1,15 @@
 #include "gui/login_window.h"
 
 #include <QLabel>
-#include <QNetworkCookie>
 #include <QVBoxLayout>
-#include <QWebEngineCertificateError>
-#include <QWebEngineCookieStore>
-#include <QWebEnginePage>
-#include <QWebEngineProfile>
 #include <QWebEngineView>
 
-#include "gui/authority_trust.h"
 #include "gui/design_name.h"
 #include "gui/gbk_qstring.h"
+#include "gui/web_session.h"
 #include "net/address.h"
-#include "net/cookie_jar.h"
 
 namespace gui {
-namespace {
-
-std::string Latin1(const QByteArray& bytes) {
-  return {bytes.constData(), static_cast<std::size_t>(bytes.size())};
-}
-
-net::Cookie JarCookie(const QNetworkCookie& cookie) {
-  return {
-      .domain = cookie.domain().toStdString(),
-      .path = cookie.path().isEmpty() ? std::string("/") : cookie.path().toStdString(),
-      .name = Latin1(cookie.name()),
-      .value = Latin1(cookie.value()),
-      .expires = cookie.isSessionCookie() ? 0 : cookie.expirationDate().toSecsSinceEpoch(),
-      .secure = cookie.isSecure(),
-      .http_only = cookie.isHttpOnly(),
-  };
-}
-
-}  // namespace
 
 QUrl LoginAddress(std::string_view login_host) {
   return QUrl(QStringFromGbk(net::EndpointOrigin(login_host, "https")) + QLatin1Char('/'));
@@ -55,18 +30,7 @@ LoginWindow::LoginWindow(const QUrl& address, const std::filesystem::path& ca_fi
   layout->addWidget(view_, 1);
   layout->addWidget(notes);
 
-  QWebEngineCookieStore* store = view_->page()->profile()->cookieStore();
-  connect(store, &QWebEngineCookieStore::cookieAdded, this,
-          [](const QNetworkCookie& cookie) { net::StoreCookie(JarCookie(cookie)); });
-  connect(
-      view_->page(), &QWebEnginePage::certificateError, this,
-      [trust = AuthorityTrust(ca_file)](QWebEngineCertificateError error) {
-        if (error.isOverridable() && trust.Vouches(error.certificateChain(), error.url().host())) {
-          error.acceptCertificate();
-        } else {
-          error.rejectCertificate();
-        }
-      });
+  ShareWebSession(*view_, ca_file);
   view_->load(address);
 }
 
