@@ -13,6 +13,7 @@ market::MarketConfig StrictConfig(const std::filesystem::path& folder,
   config.wrong_authority = true;
   config.strict = std::move(options);
   config.notice_shop = true;
+  config.script_shop = true;
   return config;
 }
 

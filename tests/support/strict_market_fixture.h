@@ -17,7 +17,9 @@ namespace net {
 // usual shops it runs the notice shop (market::kNoticeShopLabel,
 // "notice-shop 普通"), whose notice and item titles say 访问被拒绝; the item
 // page of market::kDeniedWordsItemId (notice_shop_items.h) on the main host
-// carries those words in its title and heading.
+// carries those words in its title and heading. The script shop
+// (market::kScriptShopLabel, "script-shop 新版", script_shop.h) serves pages a
+// script fills from its JSON, and its search behind the login.
 class StrictMarket {
  public:
   explicit StrictMarket(market::StrictOptions options = {});

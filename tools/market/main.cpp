@@ -71,6 +71,8 @@ int main(int argc, char** argv) {
 
   app.add_flag("--notice-shop", config.notice_shop,
                "also a shop whose notice and item titles say 访问被拒绝");
+  app.add_flag("--script-shop", config.script_shop,
+               "with --https, also a shop whose pages a script fills from its JSON");
   app.add_flag("--https", config.https,
                "strict market: https beside http on every port, pages only over https, "
                "verification pages, a strict gateway");

@@ -7,6 +7,7 @@
 #include "market/item_pages.h"
 #include "market/item_service.h"
 #include "market/pages.h"
+#include "market/script_shop.h"
 #include "market/strict_pages.h"
 #include "market/tls_authority.h"
 
@@ -42,6 +43,9 @@ bool SampleMarket::Start(std::uint16_t port) {
   }
   shops_ = StartSampleShops(config_.shop_pages, config_.shop_latency, tls_, strict);
   if (config_.notice_shop) StartNoticeShop(shops_, config_.shop_latency, tls_, strict);
+  if (config_.script_shop && strict) {
+    StartScriptShop(shops_, main_, config_.shop_latency, tls_, strict);
+  }
   return true;
 }
 

@@ -34,6 +34,9 @@ struct MarketConfig {
   // Also starts the notice shop (kNoticeShopLabel, sample_shops.h), after the
   // others, so nothing that lists the shops or the catalog sees it unasked.
   bool notice_shop = false;
+  // In the strict market, also starts the script shop (kScriptShopLabel,
+  // script_shop.h), last.
+  bool script_shop = false;
 };
 
 inline constexpr const char* kAuthorityFile = "ca.pem";

@@ -16,21 +16,6 @@ using namespace common::literals;
 namespace market {
 namespace {
 
-bool HasLoginCookie(const Request& request) {
-  const auto cookies = request.Header("Cookie");
-  if (!cookies) return false;
-  std::string_view rest = *cookies;
-  while (!rest.empty()) {
-    const std::size_t end = rest.find(';');
-    std::string_view cookie = rest.substr(0, end);
-    while (!cookie.empty() && cookie.front() == ' ') cookie.remove_prefix(1);
-    if (cookie == kLoginCookie) return true;
-    if (end == std::string_view::npos) break;
-    rest.remove_prefix(end + 1);
-  }
-  return false;
-}
-
 int PageNumberOf(const Request& request) {
   int page = 1;
   if (const auto value = request.QueryValue("pageNum")) {
@@ -75,12 +60,32 @@ Server::Handler LoginAnswer(std::string cookie) {
 
 }  // namespace
 
+bool HasLoginCookie(const Request& request) {
+  const auto cookies = request.Header("Cookie");
+  if (!cookies) return false;
+  std::string_view rest = *cookies;
+  while (!rest.empty()) {
+    const std::size_t end = rest.find(';');
+    std::string_view cookie = rest.substr(0, end);
+    while (!cookie.empty() && cookie.front() == ' ') cookie.remove_prefix(1);
+    if (cookie == kLoginCookie) return true;
+    if (end == std::string_view::npos) break;
+    rest.remove_prefix(end + 1);
+  }
+  return false;
+}
+
+Server::Handler LoginRoute(const Server& server, bool strict) {
+  if (!strict) return LoginAnswer(std::string(kLoginCookie) + "; path=/");
+  return StrictPages::HttpsOnly(
+      server, LoginAnswer(std::string(kLoginCookie) + "; Path=/; Secure; HttpOnly"), 302);
+}
+
 void AddShopRoutes(Server& server, Shop shop, std::shared_ptr<const StrictPages> strict) {
   const auto shared = std::make_shared<const Shop>(std::move(shop));
   Server::Handler pages = [shared](const Request& request) {
     return ResultPageResponse(*shared, request);
   };
-  Server::Handler login = LoginAnswer(std::string(kLoginCookie) + "; path=/");
   if (strict) {
     const auto facts = [](const Request& request) {
       const int number = PageNumberOf(request);
@@ -88,12 +93,10 @@ void AddShopRoutes(Server& server, Shop shop, std::shared_ptr<const StrictPages>
           .number = number, .chunked = number % 2 != 0, .signed_in = HasLoginCookie(request)};
     };
     pages = strict->Page(server, std::move(pages), facts, 302);
-    login = StrictPages::HttpsOnly(
-        server, LoginAnswer(std::string(kLoginCookie) + "; Path=/; Secure; HttpOnly"), 302);
   }
   server.Route(kShopSearchPath, pages);
   server.Route(kShopCategoryPath, pages);
-  server.Route(kLoginPath, std::move(login));
+  server.Route(kLoginPath, LoginRoute(server, strict != nullptr));
 }
 
 }  // namespace market

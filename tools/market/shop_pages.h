@@ -2,11 +2,11 @@
 
 #include <memory>
 
+#include "market/server.h"
 #include "market/shop.h"
 
 namespace market {
 
-class Server;
 class StrictPages;
 
 // A shop's result pages, all on kShopSearchPath: the first page
@@ -26,6 +26,13 @@ inline constexpr const char* kShopCategoryPath = "/category-1234567.htm";
 // login window, or a cookie stored in the jar, can also send it.
 inline constexpr const char* kLoginPath = "/login";
 inline constexpr const char* kLoginCookie = "login=1";
+
+// Whether the request's Cookie line holds kLoginCookie.
+bool HasLoginCookie(const Request& request);
+
+// kLoginPath's answer on `server`: with `strict`, over https only, the cookie
+// "; Path=/; Secure; HttpOnly"; otherwise "; path=/".
+Server::Handler LoginRoute(const Server& server, bool strict);
 
 // With `strict`, the shop's pages and kLoginPath follow its rules (redirects
 // from plain http, challenges, framing; list page N is chunked when N is odd),
