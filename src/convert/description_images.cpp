@@ -89,7 +89,7 @@ std::string DownloadDescImages(DescImageKind kind, std::string_view text,
     if (!job.gate.Pass()) break;
     const std::string& captured = addresses[static_cast<std::size_t>(k - 1)];
     if (settings.desc_image_mode == app::DescImageMode::kMarketOnly &&
-        !common::ContainsText(ImageHostAndPath(captured), "taobao")) {
+        !IsMarketImageAddress(captured)) {
       job.log.AppendLogLine(messages::DescImageSkipped(job.Position(), k, count));
       continue;
     }

@@ -18,4 +18,9 @@ std::string_view ImageHostAndPath(std::string_view address);
 // way. Text in none of the three forms is handed on as written.
 std::string ImageFetchAddress(std::string_view address);
 
+// An address in the marketplace's image space: its host and path contain
+// "taobao" anywhere, or its host is one of today's image hosts — a host under
+// alicdn.com (img, gd1 to gd4, gw, …), taobaocdn.com or tbcdn.cn.
+bool IsMarketImageAddress(std::string_view address);
+
 }  // namespace convert

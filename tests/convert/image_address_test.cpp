@@ -41,5 +41,36 @@ TEST(ImageAddress, FetchesEachFormAndKeepsTheHostAndPathOfItsHttpForm) {
   }
 }
 
+// "只下载淘宝空间图片" keeps the marketplace's image space: of old any address
+// with "taobao", today also its image hosts.
+TEST(ImageAddress, TellsTheMarketplacesImageSpace) {
+  struct Case {
+    const char* address;
+    bool market;
+  };
+  const Case cases[] = {
+      {"https://img.alicdn.com/imgextra/i4/133708381/"
+       "O1CN01abcdEF1x2y3z4_!!133708381-0-item_pic.jpg_q50.jpg_.webp",
+       true},
+      {"//gd3.alicdn.com/imgextra/i3/2201/O1CN01x_!!2201.jpg", true},
+      {"http://gw.alicdn.com/bao/uploaded/i1/T1.jpg", true},
+      {"HTTPS://IMG.ALICDN.COM/tps/i1/T1.png", true},
+      {"https://img01.taobaocdn.com/bao/uploaded/i1/T1.jpg", true},
+      {"http://img.tbcdn.cn/tfscom/i1/T1.jpg", true},
+      {"https://img.alicdn.com:443/imgextra/T1.jpg", true},
+      {"http://example.com/img/test/photo.jpg?from=taobao", true},  // as of old
+      {"https://example.com/i/T1.jpg", false},
+      {"https://alicdn.com.example.com/T1.jpg", false},
+      {"https://notalicdn.com/T1.jpg", false},
+      {"https://evil.example@img.alicdn.com/T1.jpg", false},
+      {"ftp://img.alicdn.com/T1.jpg", false},
+      {"", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.address);
+    EXPECT_EQ(IsMarketImageAddress(c.address), c.market);
+  }
+}
+
 }  // namespace
 }  // namespace convert
