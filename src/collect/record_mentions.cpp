@@ -35,6 +35,11 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
 std::optional<Field> KeyAt(std::string_view text, std::size_t at) {
+  // Most quotes open no key of these: their first letters tell at once.
+  static constexpr std::string_view kFirstLetters = "intrpv";
+  if (at + 1 >= text.size() || kFirstLetters.find(text[at + 1]) == std::string_view::npos) {
+    return std::nullopt;
+  }
   for (const Key& key : kKeys) {
     if (text.substr(at, key.quoted.size()) == key.quoted) return key.field;
   }
@@ -44,15 +49,35 @@ std::optional<Field> KeyAt(std::string_view text, std::size_t at) {
 // Just past the string whose opening quote is at `at`: its closing quote, or
 // the end of its line, since JSON strings hold no line breaks, so that a
 // stray quote misreads one line at most.
+// A table of the bytes a scan stops at.
+struct StopBytes {
+  bool stops[256];
+};
+
+constexpr StopBytes StopsAt(std::string_view bytes) {
+  StopBytes table = {};
+  for (const char byte : bytes) table.stops[static_cast<unsigned char>(byte)] = true;
+  return table;
+}
+
+// The first stop byte at or after `from`, or the text's size. Most of a page
+// is passed over here, so it walks bytes without bounds checks per byte.
+std::size_t NextStop(std::string_view text, std::size_t from, const StopBytes& stops) {
+  const char* const begin = text.data();
+  const char* const end = begin + text.size();
+  const char* at = begin + std::min(from, text.size());
+  const bool* const table = stops.stops;
+  while (at != end && !table[static_cast<unsigned char>(*at)]) ++at;
+  return static_cast<std::size_t>(at - begin);
+}
+
 std::size_t StringEnd(std::string_view text, std::size_t at) {
-  for (std::size_t k = at + 1; k < text.size(); ++k) {
-    if (text[k] == '\\') {
-      ++k;
-    } else if (text[k] == '"') {
-      return k + 1;
-    } else if (text[k] == '\n') {
-      return k;
-    }
+  static constexpr StopBytes kStringStops = StopsAt("\\\"\n");
+  std::size_t k = at + 1;
+  while ((k = NextStop(text, k, kStringStops)) < text.size()) {
+    if (text[k] == '"') return k + 1;
+    if (text[k] == '\n') return k;
+    k += 2;  // an escape and the character it escapes
   }
   return text.size();
 }
@@ -190,7 +215,8 @@ std::vector<FoundMention> RecordMentions(std::string_view text) {
   RecordReader reader;
   std::size_t depth = 0;
   std::size_t at = 0;
-  while (at < text.size()) {
+  static constexpr StopBytes kRecordStops = StopsAt("{}\"");
+  while ((at = NextStop(text, at, kRecordStops)) < text.size()) {
     const char c = text[at];
     if (c == '{') {
       reader.Open();
@@ -203,10 +229,6 @@ std::vector<FoundMention> RecordMentions(std::string_view text) {
         reader.Close();
         --depth;
       }
-      ++at;
-      continue;
-    }
-    if (c != '"') {
       ++at;
       continue;
     }
