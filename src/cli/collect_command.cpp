@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include <CLI/CLI.hpp>
@@ -34,10 +35,12 @@
 #include "cli/global_options.h"
 #include "cli/home.h"
 #include "cli/line_breaks.h"
+#include "cli/page_files.h"
 #include "cli/stop_on_interrupt.h"
 #include "collect/collect.h"
 #include "collect/collect_context.h"
 #include "collect/collect_rules.h"
+#include "collect/found_items.h"
 #include "collect/scan_job.h"
 #include "collect/scanner.h"
 #include "common/encoding.h"
@@ -49,7 +52,7 @@ namespace {
 struct CollectArguments {
   std::string mode;
   std::filesystem::path list_file;
-  std::vector<std::string> addresses;
+  std::vector<std::string> addresses;  // or, in page mode, files
   double verification_wait_seconds = 2;
   int max_pages = collect::kDefaultMaxPages;
   bool no_rules = false;
@@ -71,6 +74,9 @@ collect::Scanner::Waits RetryWaits(double first_seconds) {
 }
 
 constexpr std::chrono::seconds kListWait{3};
+
+// The mode whose arguments are files to read item links from, not addresses.
+constexpr const char* kPageMode = "page";
 
 // A price bound: an amount of at most six decimals, not below zero.
 CLI::Validator PriceBound() {
@@ -109,6 +115,43 @@ int Fail(const std::string& utf8_reason) {
   return static_cast<int>(ExitCode::kFailure);
 }
 
+// Each page's items go in as one collection's would, the rules' lines after them.
+void AddPages(const std::vector<PageFile>& pages, const collect::CollectContext& context,
+              const std::atomic<bool>& interrupted, EndReport& report) {
+  for (const PageFile& page : pages) {
+    if (interrupted) break;
+    const auto items = collect::FindItems(page.bytes, context.hosts);
+    collect::AddFoundItems(context, items);
+    report.Add(page.name, {}, items.empty());
+  }
+}
+
+// One address at a time: a new shop or list replaces the scan job, and each
+// address must answer for its own rows.
+void CollectAddresses(const CollectArguments& arguments, const collect::CollectContext& context,
+                      const std::stop_source& stop, const std::atomic<bool>& interrupted,
+                      EndReport& report) {
+  static const std::map<std::string, app::CollectionMode, std::less<>> kModes = {
+      {"single", app::CollectionMode::kSingle},
+      {"shop", app::CollectionMode::kShop},
+      {"list", app::CollectionMode::kList}};
+  context.address_box.ChangeMode(kModes.at(arguments.mode));
+  for (const auto& address : arguments.addresses) {
+    if (interrupted) break;
+    const int rows_before = context.item_list.RowCount();
+    const int skipped_before = context.job.SkippedRows();
+    const collect::UnreadPages unread_before = context.job.Unread();
+    context.address_box.SetText(common::Utf8ToGbk(address));
+    collect::Collect(context, stop.get_token(), arguments.max_pages);
+    context.scanner.WaitUntilIdle();
+    if (interrupted) break;
+    // Items the rules left out were found all the same.
+    const bool fruitless =
+        context.item_list.RowCount() == rows_before && context.job.SkippedRows() == skipped_before;
+    report.Add(address, context.job.Unread() - unread_before, fruitless);
+  }
+}
+
 int RunCollect(const CollectArguments& arguments, const GlobalOptions& global) {
   const auto files = OpenHome(global);
   if (!files) return static_cast<int>(ExitCode::kFailure);
@@ -124,6 +167,14 @@ int RunCollect(const CollectArguments& arguments, const GlobalOptions& global) {
       *rules.min_price_micros > *rules.max_price_micros) {
     return Fail("the lowest price " + app::FormatAmount(*rules.min_price_micros) +
                 " is above the highest " + app::FormatAmount(*rules.max_price_micros));
+  }
+  // Every page is read before the list is touched: one that cannot be read
+  // ends the run without a row written.
+  std::vector<PageFile> pages;
+  if (arguments.mode == kPageMode) {
+    auto read = ReadPageFiles(arguments.addresses);
+    if (auto* reason = std::get_if<std::string>(&read)) return Fail(*reason);
+    pages = std::move(std::get<std::vector<PageFile>>(read));
   }
 
   // Another run rewriting the list meanwhile would drop these rows or lose its
@@ -172,27 +223,11 @@ int RunCollect(const CollectArguments& arguments, const GlobalOptions& global) {
     }
   });
 
-  static const std::map<std::string, app::CollectionMode, std::less<>> kModes = {
-      {"single", app::CollectionMode::kSingle},
-      {"shop", app::CollectionMode::kShop},
-      {"list", app::CollectionMode::kList}};
-  address_box.ChangeMode(kModes.at(arguments.mode));
-  // One address at a time: a new shop or list replaces the scan job, and each
-  // address must answer for its own rows.
   EndReport report;
-  for (const auto& address : arguments.addresses) {
-    if (interrupted) break;
-    const int rows_before = item_list.RowCount();
-    const int skipped_before = job.SkippedRows();
-    const collect::UnreadPages unread_before = job.Unread();
-    address_box.SetText(common::Utf8ToGbk(address));
-    collect::Collect(context, stop.get_token(), arguments.max_pages);
-    scanner.WaitUntilIdle();
-    if (interrupted) break;
-    // Items the rules left out were found all the same.
-    const bool fruitless =
-        item_list.RowCount() == rows_before && job.SkippedRows() == skipped_before;
-    report.Add(address, job.Unread() - unread_before, fruitless);
+  if (arguments.mode == kPageMode) {
+    AddPages(pages, context, interrupted, report);
+  } else {
+    CollectAddresses(arguments, context, stop, interrupted, report);
   }
 
   const auto rows = app::SnapshotRows(ui_thread, item_list);
@@ -218,14 +253,20 @@ int RunCollect(const CollectArguments& arguments, const GlobalOptions& global) {
 Command AddCollectCommand(CLI::App& app, const GlobalOptions& global) {
   auto arguments = std::make_shared<CollectArguments>();
   auto* collect = app.add_subcommand(
-      "collect", "collect items from item, shop or list addresses into a list file");
-  collect->add_option("--mode", arguments->mode, "what the addresses are: single, shop or list")
+      "collect",
+      "collect items from item, shop or list addresses, or from saved pages, into a list file");
+  collect
+      ->add_option("--mode", arguments->mode,
+                   "what the arguments are: single, shop or list addresses; or page: saved web "
+                   "pages (complete or HTML only), JSON answers or texts to take item links from")
       ->required()
-      ->check(CLI::IsMember({"single", "shop", "list"}));
+      ->check(CLI::IsMember({"single", "shop", "list", kPageMode}));
   collect->add_option("--list", arguments->list_file, "list file to append the rows to")
       ->required();
   // Each address is also the Referer of its request.
-  collect->add_option("ADDRESS", arguments->addresses, "item, shop or list addresses")
+  collect
+      ->add_option("ADDRESS", arguments->addresses,
+                   "item, shop or list addresses; in page mode files, - for standard input")
       ->required()
       ->check(NoLineBreak());
   collect
