@@ -1,5 +1,6 @@
 #include "cli_runner.h"
 
+#include <algorithm>
 #include <fcntl.h>
 #include <fstream>
 #include <iterator>
@@ -30,9 +31,9 @@ std::vector<std::string> Words(const std::vector<std::string>& arguments,
 }
 
 // Starts the program with stdout into `out_file` and stderr into `err_fd`, in
-// `cwd` when one is given.
+// `cwd` when one is given, and stdin from `in_fd` when it is not -1.
 pid_t Spawn(std::vector<std::string> words, const std::filesystem::path& out_file, int err_fd,
-            const std::filesystem::path& cwd = {}) {
+            const std::filesystem::path& cwd = {}, int in_fd = -1) {
   std::vector<char*> argv;
   for (auto& word : words) argv.push_back(word.data());
   argv.push_back(nullptr);
@@ -41,6 +42,7 @@ pid_t Spawn(std::vector<std::string> words, const std::filesystem::path& out_fil
   posix_spawn_file_actions_addopen(&actions, 1, out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                    0600);
   posix_spawn_file_actions_adddup2(&actions, err_fd, 2);
+  if (in_fd >= 0) posix_spawn_file_actions_adddup2(&actions, in_fd, 0);
   if (!cwd.empty()) posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
   pid_t pid = -1;
   if (posix_spawn(&pid, ITEMPACK_CLI, &actions, nullptr, argv.data(), environ) != 0) pid = -1;
@@ -151,18 +153,50 @@ MeasuredCliResult RunCliMeasured(const std::vector<std::string>& arguments,
   return result;
 }
 
-CliResult RunCli(const std::vector<std::string>& arguments, const std::filesystem::path& home,
-                 const std::filesystem::path& cwd) {
+namespace {
+
+// RunCli, stdin from `in_fd` when it is not -1.
+CliResult RunCliReading(const std::vector<std::string>& arguments,
+                        const std::filesystem::path& home, const std::filesystem::path& cwd,
+                        int in_fd) {
   std::filesystem::create_directories(home);
   const auto out_file = home / "cli.out";
   const auto err_file = home / "cli.err";
   const int err_fd = open(err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  const pid_t pid = Spawn(Words(arguments, home), out_file, err_fd, cwd);
+  const pid_t pid = Spawn(Words(arguments, home), out_file, err_fd, cwd, in_fd);
   close(err_fd);
   CliResult result;
   result.exit_code = ExitCodeOf(pid);
   result.out = ReadAll(out_file);
   result.err = ReadAll(err_file);
+  return result;
+}
+
+}  // namespace
+
+CliResult RunCli(const std::vector<std::string>& arguments, const std::filesystem::path& home,
+                 const std::filesystem::path& cwd) {
+  return RunCliReading(arguments, home, cwd, -1);
+}
+
+CliResult RunCliWithInput(const std::vector<std::string>& arguments,
+                          const std::filesystem::path& home, std::string_view input) {
+  int ends[2];
+  if (pipe2(ends, O_CLOEXEC) != 0) return {};
+  // The whole input goes into the pipe before the program starts, so the
+  // pipe must hold it; a write that would wait fails instead.
+  fcntl(ends[1], F_SETPIPE_SZ, static_cast<int>(std::min<std::size_t>(input.size(), 1 << 20)));
+  fcntl(ends[1], F_SETFL, O_NONBLOCK);
+  const bool written =
+      write(ends[1], input.data(), input.size()) == static_cast<ssize_t>(input.size());
+  close(ends[1]);
+  if (!written) {
+    close(ends[0]);
+    ADD_FAILURE() << "the input of " << input.size() << " bytes does not fit the pipe";
+    return {};
+  }
+  CliResult result = RunCliReading(arguments, home, {}, ends[0]);
+  close(ends[0]);
   return result;
 }
 

@@ -33,6 +33,10 @@ struct CliResult {
 CliResult RunCli(const std::vector<std::string>& arguments, const std::filesystem::path& home,
                  const std::filesystem::path& cwd = {});
 
+// RunCli with `input` on stdin through a pipe, closed after it: at most 1 MiB.
+CliResult RunCliWithInput(const std::vector<std::string>& arguments,
+                          const std::filesystem::path& home, std::string_view input);
+
 // What a measured run may use, and the environment it gets beside the test's own.
 struct CliLimits {
   // RLIMIT_FSIZE for the program, SIGXFSZ ignored: a write past it fails with EFBIG.
