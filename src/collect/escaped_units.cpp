@@ -3,21 +3,11 @@
 #include <array>
 #include <optional>
 
+#include "collect/ascii_bytes.h"
 #include "collect/markup_text.h"
 
 namespace collect {
 namespace {
-
-bool EndsWithIgnoreCase(std::string_view text, std::size_t end, std::string_view suffix) {
-  if (end < suffix.size()) return false;
-  const std::string_view tail = text.substr(end - suffix.size(), suffix.size());
-  for (std::size_t k = 0; k < suffix.size(); ++k) {
-    char c = tail[k];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (c != suffix[k]) return false;
-  }
-  return true;
-}
 
 std::optional<char> AsciiOfUnicodeEscape(std::string_view text, std::size_t at) {
   if (at + 6 > text.size() || text[at + 1] != 'u' || text[at + 2] != '0' || text[at + 3] != '0') {
@@ -25,11 +15,7 @@ std::optional<char> AsciiOfUnicodeEscape(std::string_view text, std::size_t at) 
   }
   int value = 0;
   for (std::size_t k = 4; k < 6; ++k) {
-    const char c = text[at + k];
-    int digit = -1;
-    if (c >= '0' && c <= '9') digit = c - '0';
-    if (c >= 'a' && c <= 'f') digit = c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') digit = c - 'A' + 10;
+    const int digit = HexDigitValue(text[at + k]);
     if (digit < 0) return std::nullopt;
     value = value * 16 + digit;
   }
@@ -60,7 +46,9 @@ std::size_t SlashBefore(std::string_view text, std::size_t end) {
   static constexpr std::array<std::string_view, 5> kEscapedSlashes = {"\\u002f", "&#47;", "&#x2f;",
                                                                       "&#047;", "&sol;"};
   for (const std::string_view slash : kEscapedSlashes) {
-    if (EndsWithIgnoreCase(text, end, slash)) return slash.size();
+    if (end >= slash.size() && StartsWithAsciiFolded(text, end - slash.size(), slash)) {
+      return slash.size();
+    }
   }
   return 0;
 }

@@ -4,6 +4,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "collect/ascii_bytes.h"
 #include "collect/found_mention.h"
 #include "collect/item_address_match.h"
 #include "collect/link_mentions.h"
@@ -16,9 +17,8 @@ namespace {
 
 // A blank around an address typed or pasted does not make it another.
 std::string_view TrimmedAscii(std::string_view text) {
-  const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
-  while (!text.empty() && blank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+  while (!text.empty() && IsAsciiBlank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && IsAsciiBlank(text.back())) text.remove_suffix(1);
   return text;
 }
 

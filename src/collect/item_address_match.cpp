@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "collect/ascii_bytes.h"
 #include "collect/escaped_units.h"
 #include "net/address.h"
 
@@ -13,40 +14,16 @@ constexpr std::string_view kAnchor = "item.htm";
 constexpr std::size_t kMaxQueryLength = 4096;
 constexpr std::size_t kMaxIdDigits = 20;
 
-std::string Lowered(std::string_view text) {
-  std::string lowered(text);
-  for (char& c : lowered) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return lowered;
-}
-
-bool EqualsIgnoreCase(std::string_view text, std::string_view lowered) {
-  if (text.size() != lowered.size()) return false;
-  for (std::size_t k = 0; k < text.size(); ++k) {
-    char c = text[k];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (c != lowered[k]) return false;
-  }
-  return true;
-}
-
-bool IsAlnum(char c) {
-  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-
 bool IsHostByte(char c) {
-  return IsAlnum(c) || c == '.' || c == '-' || c == ':' || c == '[' || c == ']' || c == '_';
+  return IsAsciiAlnum(c) || c == '.' || c == '-' || c == ':' || c == '[' || c == ']' || c == '_';
 }
 
 // What may stand in a query; anything else (quotes, blanks, "<", "#", a
 // backslash that is no escape, a non-ASCII byte) ends the address.
 bool IsQueryByte(char c) {
   static constexpr std::string_view kPunctuation = "-._~!$&*+,;=:@/?%[]|";
-  return IsAlnum(c) || kPunctuation.find(c) != std::string_view::npos;
+  return IsAsciiAlnum(c) || kPunctuation.find(c) != std::string_view::npos;
 }
-
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // Where the address starts when the host at `host_begin` has "//" before it,
 // or stands alone; nothing when it is the end of a longer host, or when a
@@ -96,13 +73,13 @@ QueryRead ReadQuery(std::string_view text, std::size_t at) {
     std::string digits;
     while (at < limit) {
       const EscapedUnit digit = UnitAt(text, at);
-      if (!IsDigit(digit.c)) break;
+      if (!IsAsciiDigit(digit.c)) break;
       if (digits.size() <= kMaxIdDigits) digits.push_back(digit.c);
       at += digit.length;
     }
     // "id=12ab" or an absurd run of digits names no item.
     const bool ended =
-        at >= text.size() || !(IsAlnum(UnitAt(text, at).c) || UnitAt(text, at).c == '_');
+        at >= text.size() || !(IsAsciiAlnum(UnitAt(text, at).c) || UnitAt(text, at).c == '_');
     if (!digits.empty() && digits.size() <= kMaxIdDigits && ended) read.id = std::move(digits);
   }
   read.end = at;
@@ -115,7 +92,7 @@ ItemHosts::ItemHosts(const MarketHosts& hosts) {
   // The configured hosts first: a value equal to a marketplace host says
   // which of the two it is.
   const auto add = [this](std::string_view host, bool mall) {
-    if (!host.empty()) hosts_.emplace_back(Lowered(host), mall);
+    if (!host.empty()) hosts_.emplace_back(AsciiLowered(host), mall);
   };
   add(net::EndpointHost(hosts.item_host), false);
   add(net::EndpointHost(hosts.mall_host), true);
@@ -131,7 +108,7 @@ std::optional<ItemHosts::HostAt> ItemHosts::HostEndingAt(std::string_view text,
   for (const auto& [name, mall] : hosts_) {
     if (end < name.size()) continue;
     const std::size_t begin = end - name.size();
-    if (EqualsIgnoreCase(text.substr(begin, name.size()), name)) return HostAt{begin, mall};
+    if (EqualsAsciiFolded(text.substr(begin, name.size()), name)) return HostAt{begin, mall};
   }
   return std::nullopt;
 }
@@ -163,8 +140,8 @@ std::optional<ItemAddressMatch> MatchWholeItemAddress(std::string_view address,
   auto match = MatchItemAddressAt(address, anchor, hosts);
   if (!match || !match->id) return std::nullopt;
   const std::string_view scheme = address.substr(0, match->begin);
-  if (!scheme.empty() && !EqualsIgnoreCase(scheme, "http:") &&
-      !EqualsIgnoreCase(scheme, "https:")) {
+  if (!scheme.empty() && !EqualsAsciiFolded(scheme, "http:") &&
+      !EqualsAsciiFolded(scheme, "https:")) {
     return std::nullopt;
   }
   if (match->end < address.size() && address[match->end] != '#') return std::nullopt;

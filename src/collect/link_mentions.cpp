@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "collect/ascii_bytes.h"
 #include "collect/markup_text.h"
 
 namespace collect {
@@ -14,34 +15,23 @@ constexpr std::size_t kMaxTagLength = 4096;
 // Link text beyond this does not go into the title.
 constexpr std::size_t kMaxLinkText = 4096;
 
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
-
-bool StartsWithIgnoreCase(std::string_view text, std::size_t at, std::string_view start) {
-  if (text.size() - at < start.size()) return false;
-  for (std::size_t k = 0; k < start.size(); ++k) {
-    if (Lower(text[at + k]) != start[k]) return false;
-  }
-  return true;
-}
-
 // "<a" and a blank: where a link's start tag begins.
 bool LinkTagAt(std::string_view text, std::size_t at) {
-  return StartsWithIgnoreCase(text, at, "<a") && at + 2 < text.size() && IsBlank(text[at + 2]);
+  return StartsWithAsciiFolded(text, at, "<a") && at + 2 < text.size() &&
+         IsAsciiBlank(text[at + 2]);
 }
 
 // "</a" or "<\/a" and then no letter: where a link's text ends.
 bool LinkEndAt(std::string_view text, std::size_t at) {
   std::size_t after = 0;
-  if (StartsWithIgnoreCase(text, at, "</a")) {
+  if (StartsWithAsciiFolded(text, at, "</a")) {
     after = at + 3;
-  } else if (StartsWithIgnoreCase(text, at, "<\\/a")) {
+  } else if (StartsWithAsciiFolded(text, at, "<\\/a")) {
     after = at + 4;
   } else {
     return false;
   }
-  return after >= text.size() || !((Lower(text[after]) >= 'a' && Lower(text[after]) <= 'z'));
+  return after >= text.size() || !IsAsciiLetter(text[after]);
 }
 
 // A start tag read: where it ends (just past ">", or where the reading
@@ -64,18 +54,18 @@ LinkTag ReadLinkTag(std::string_view text, std::size_t at) {
       tag.closed = true;
       return tag;
     }
-    if (IsBlank(c) || c == '/') {
+    if (IsAsciiBlank(c) || c == '/') {
       ++at;
       continue;
     }
     // An attribute: its name, and "=" and a value when it has one.
     const std::size_t name_begin = at;
-    while (at < limit && !IsBlank(text[at]) && text[at] != '=' && text[at] != '>') ++at;
+    while (at < limit && !IsAsciiBlank(text[at]) && text[at] != '=' && text[at] != '>') ++at;
     const std::string_view name = text.substr(name_begin, at - name_begin);
-    while (at < limit && IsBlank(text[at])) ++at;
+    while (at < limit && IsAsciiBlank(text[at])) ++at;
     if (at >= limit || text[at] != '=') continue;
     ++at;
-    while (at < limit && IsBlank(text[at])) ++at;
+    while (at < limit && IsAsciiBlank(text[at])) ++at;
     std::string_view quote;
     if (at < limit && (text[at] == '"' || text[at] == '\'')) {
       quote = text.substr(at, 1);
@@ -85,7 +75,7 @@ LinkTag ReadLinkTag(std::string_view text, std::size_t at) {
     std::size_t value_begin = at + quote.size();
     std::size_t value_end = value_begin;
     if (quote.empty()) {
-      while (value_end < limit && !IsBlank(text[value_end]) && text[value_end] != '>') {
+      while (value_end < limit && !IsAsciiBlank(text[value_end]) && text[value_end] != '>') {
         ++value_end;
       }
       at = value_end;
@@ -94,7 +84,7 @@ LinkTag ReadLinkTag(std::string_view text, std::size_t at) {
       if (value_end == std::string_view::npos) break;
       at = value_end + quote.size();
     }
-    if (name.size() == 4 && StartsWithIgnoreCase(name, 0, "href") && !tag.href) {
+    if (EqualsAsciiFolded(name, "href") && !tag.href) {
       tag.href = text.substr(value_begin, value_end - value_begin);
       tag.escaped = quote.size() == 2;
     }

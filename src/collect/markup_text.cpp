@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "collect/ascii_bytes.h"
 #include "common/utf8.h"
 
 namespace collect {
@@ -9,19 +10,12 @@ namespace {
 
 constexpr char32_t kReplacementCharacter = 0xFFFD;
 
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 // The four hex digits after "\u" at `at`; nothing when they are not there.
 std::optional<char32_t> FourHexAt(std::string_view text, std::size_t at) {
   if (at + 6 > text.size() || text[at] != '\\' || text[at + 1] != 'u') return std::nullopt;
   char32_t value = 0;
   for (std::size_t k = 2; k < 6; ++k) {
-    const int digit = HexValue(text[at + k]);
+    const int digit = HexDigitValue(text[at + k]);
     if (digit < 0) return std::nullopt;
     value = value * 16 + static_cast<char32_t>(digit);
   }
@@ -53,9 +47,9 @@ std::optional<CharacterReference> NumericReferenceAt(std::string_view text, std:
   const std::size_t digits_start = end;
   char32_t value = 0;
   while (end < text.size()) {
-    const int digit = hex                                      ? HexValue(text[end])
-                      : (text[end] >= '0' && text[end] <= '9') ? text[end] - '0'
-                                                               : -1;
+    const int digit = hex                       ? HexDigitValue(text[end])
+                      : IsAsciiDigit(text[end]) ? text[end] - '0'
+                                                : -1;
     if (digit < 0) break;
     // Saturates: a long run of digits is still one bad reference.
     if (value <= 0x10FFFF) value = value * (hex ? 16 : 10) + static_cast<char32_t>(digit);
@@ -69,20 +63,17 @@ std::optional<CharacterReference> NumericReferenceAt(std::string_view text, std:
   return CharacterReference{value, end - at};
 }
 
-bool IsBlank(char32_t c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
-
 bool StartsTag(std::string_view text, std::size_t at) {
   if (at + 1 >= text.size()) return false;
   const char next = text[at + 1];
-  return (next >= 'a' && next <= 'z') || (next >= 'A' && next <= 'Z') || next == '/' ||
-         next == '!' || next == '?';
+  return IsAsciiLetter(next) || next == '/' || next == '!' || next == '?';
 }
 
 // Collects characters, each run of blanks as one space between words.
 class SpacedText {
  public:
   void Add(char32_t c) {
-    if (IsBlank(c) || c == 0xA0) {
+    if (IsAsciiBlank(c) || c == 0xA0) {
       pending_space_ = !text_.empty();
       return;
     }
@@ -91,7 +82,7 @@ class SpacedText {
     common::AppendUtf8(text_, c);
   }
   void AddByte(char byte) {
-    if (IsBlank(static_cast<unsigned char>(byte))) return Add(static_cast<unsigned char>(byte));
+    if (IsAsciiBlank(static_cast<unsigned char>(byte))) return Add(' ');
     if (pending_space_) text_.push_back(' ');
     pending_space_ = false;
     text_.push_back(byte);

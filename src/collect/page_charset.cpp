@@ -4,6 +4,7 @@
 #include <array>
 #include <optional>
 
+#include "collect/ascii_bytes.h"
 #include "common/encoding.h"
 #include "common/utf8.h"
 
@@ -14,19 +15,8 @@ namespace {
 // put scripts and styles before it, so the look goes further.
 constexpr std::size_t kDeclarationReach = std::size_t{64} * 1024;
 
-// ASCII letters in lower case, every other byte as it is: the bytes may be
-// UTF-8 or GBK, and a declaration is ASCII in both.
-std::string FoldedAscii(std::string_view bytes) {
-  std::string folded(bytes);
-  for (char& byte : folded) {
-    if (byte >= 'A' && byte <= 'Z') byte = static_cast<char>(byte - 'A' + 'a');
-  }
-  return folded;
-}
-
 bool IsLabelByte(char byte) {
-  return (byte >= 'a' && byte <= 'z') || (byte >= '0' && byte <= '9') || byte == '-' ||
-         byte == '_' || byte == '.' || byte == ':';
+  return IsAsciiAlnum(byte) || byte == '-' || byte == '_' || byte == '.' || byte == ':';
 }
 
 // The labels browsers read as GBK (gb18030 is its superset, read the same way
@@ -60,7 +50,7 @@ std::optional<PageCharset> CharsetOfMeta(std::string_view tag) {
 }
 
 std::optional<PageCharset> DeclaredCharset(std::string_view bytes) {
-  const std::string folded = FoldedAscii(bytes.substr(0, kDeclarationReach));
+  const std::string folded = AsciiLowered(bytes.substr(0, kDeclarationReach));
   const std::string_view head = folded;
   std::size_t at = 0;
   while ((at = head.find("<meta", at)) != std::string_view::npos) {

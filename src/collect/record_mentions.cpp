@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "collect/ascii_bytes.h"
 #include "collect/markup_text.h"
 
 namespace collect {
@@ -30,9 +31,6 @@ constexpr std::size_t kMaxDepth = 256;
 // A title or price longer than this is cut; the record is still read to its end.
 constexpr std::size_t kMaxValueLength = 4096;
 constexpr std::size_t kMaxIdDigits = 20;
-
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
 std::optional<Field> KeyAt(std::string_view text, std::size_t at) {
   // Most quotes open no key of these: their first letters tell at once.
@@ -97,7 +95,7 @@ std::optional<Value> ValueAt(std::string_view text, std::size_t at) {
     return Value{text.substr(at + 1, close - at - 1), true, end};
   }
   std::size_t end = at;
-  while (end < text.size() && (IsDigit(text[end]) || text[end] == '.' || text[end] == '-' ||
+  while (end < text.size() && (IsAsciiDigit(text[end]) || text[end] == '.' || text[end] == '-' ||
                                text[end] == '+' || text[end] == 'e' || text[end] == 'E')) {
     ++end;
   }
@@ -182,7 +180,7 @@ class RecordReader {
   void TakeId(Record& record, const Value& value, std::size_t key_at) {
     const std::string_view digits = value.text;
     if (digits.empty() || digits.size() > kMaxIdDigits ||
-        !std::all_of(digits.begin(), digits.end(), IsDigit)) {
+        !std::all_of(digits.begin(), digits.end(), IsAsciiDigit)) {
       return;
     }
     if (record.id == digits) return;
@@ -235,10 +233,10 @@ std::vector<FoundMention> RecordMentions(std::string_view text) {
     if (const auto field = KeyAt(text, at)) {
       const std::size_t key_at = at;
       std::size_t next = StringEnd(text, at);
-      while (next < text.size() && IsBlank(text[next])) ++next;
+      while (next < text.size() && IsAsciiBlank(text[next])) ++next;
       if (next < text.size() && text[next] == ':') {
         ++next;
-        while (next < text.size() && IsBlank(text[next])) ++next;
+        while (next < text.size() && IsAsciiBlank(text[next])) ++next;
         if (const auto value = ValueAt(text, next)) {
           reader.Take(*field, *value, key_at);
           next = value->end;
