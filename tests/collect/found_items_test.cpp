@@ -2,8 +2,11 @@
 // named in, the charsets, and inputs meant to do harm.
 #include "collect/found_items.h"
 
+#include <algorithm>
 #include <optional>
 #include <ostream>
+#include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -186,6 +189,70 @@ TEST(FindItemsTest, HostileInputsDoNoHarm) {
   };
   for (const auto& c : cases) {
     EXPECT_THAT(FindItems(c.input, kHosts), ElementsAreArray(Gbk(c.items))) << c.name;
+  }
+}
+
+// Random soups of the pieces the reader looks for: whatever it makes of them,
+// every item it gives has an ID of digits alone, once.
+TEST(FindItemsTest, SoupsOfItsOwnPiecesGiveWellFormedItems) {
+  const std::vector<std::string> pieces = {"item.htm",
+                                           "?",
+                                           "&",
+                                           "&amp;",
+                                           "id=",
+                                           "spm_id=",
+                                           "123",
+                                           "4567890123456789012345",
+                                           "//",
+                                           "/",
+                                           "\\/",
+                                           "\\u002F",
+                                           "\\u0026",
+                                           "&#47;",
+                                           "https:",
+                                           "item.taobao.com",
+                                           "detail.tmall.com",
+                                           "127.0.0.1:8080",
+                                           "{",
+                                           "}",
+                                           "\"",
+                                           "\\",
+                                           "\"nid\":",
+                                           "\"itemId\":",
+                                           "\"title\":",
+                                           "\"price\":",
+                                           "<a href=\"",
+                                           "<a ",
+                                           ">",
+                                           "</a>",
+                                           "<\\/a>",
+                                           "\\\"",
+                                           "<",
+                                           "&#x4e2d;",
+                                           "&#",
+                                           ";",
+                                           " ",
+                                           "\n",
+                                           "\xd6\xd0",
+                                           "\xe4\xb8\xad",
+                                           "\xff",
+                                           std::string(1, '\0'),
+                                           "<meta charset=gbk>"};
+  std::mt19937 random(20150411);
+  std::uniform_int_distribution<std::size_t> pick(0, pieces.size() - 1);
+  for (int soup = 0; soup < 2000; ++soup) {
+    std::string text;
+    const int length = 1 + soup % 120;
+    for (int k = 0; k < length; ++k) text += pieces[pick(random)];
+    const auto items = FindItems(text, kHosts);
+    std::set<std::string> ids;
+    for (const FoundItem& item : items) {
+      EXPECT_TRUE(
+          !item.id.empty() && item.id.size() <= 20 &&
+          std::all_of(item.id.begin(), item.id.end(), [](char c) { return c >= '0' && c <= '9'; }))
+          << item.id;
+      EXPECT_TRUE(ids.insert(item.id).second) << item.id;
+    }
   }
 }
 
