@@ -63,11 +63,24 @@ std::optional<PageCharset> DeclaredCharset(std::string_view bytes) {
   return std::nullopt;
 }
 
+// The bytes without a UTF-8 character cut off at their end: a page saved or
+// copied only in part is still the UTF-8 it was.
+std::string_view WithoutCutLastCharacter(std::string_view bytes) {
+  for (std::size_t back = 1; back <= 4 && back <= bytes.size(); ++back) {
+    const auto byte = static_cast<unsigned char>(bytes[bytes.size() - back]);
+    if ((byte & 0xC0) == 0x80) continue;  // a continuation byte
+    const std::size_t length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
+    return length > back ? bytes.substr(0, bytes.size() - back) : bytes;
+  }
+  return bytes;
+}
+
 }  // namespace
 
 PageCharset CharsetOf(std::string_view bytes) {
-  if (const auto declared = DeclaredCharset(bytes)) return *declared;
-  return common::IsValidUtf8(bytes) ? PageCharset::kUtf8 : PageCharset::kGbk;
+  if (DeclaredCharset(bytes) == PageCharset::kGbk) return PageCharset::kGbk;
+  return common::IsValidUtf8(WithoutCutLastCharacter(bytes)) ? PageCharset::kUtf8
+                                                             : PageCharset::kGbk;
 }
 
 std::string Utf8TextOf(std::string_view bytes) {

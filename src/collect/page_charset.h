@@ -7,9 +7,10 @@ namespace collect {
 
 enum class PageCharset { kUtf8, kGbk };
 
-// How a saved page, a JSON answer or a text is to be read: as its first
-// <meta> charset (within the first 64 KiB) names it, GBK under any of its
-// labels or UTF-8; without one, UTF-8 when the bytes are valid UTF-8, else GBK.
+// How a saved page, a JSON answer or a text is to be read: as GBK when its
+// first <meta> charset (within the first 64 KiB) is one of GBK's labels, or
+// when the bytes are not valid UTF-8 (a character cut off at the very end
+// aside); else as UTF-8.
 PageCharset CharsetOf(std::string_view bytes);
 
 // The bytes as UTF-8, converted when they are GBK (see common::GbkToUtf8 for

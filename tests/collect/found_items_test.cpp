@@ -145,6 +145,8 @@ TEST(FindItemsTest, ReadsAPageInGbkAsItsUtf8Twin) {
                          body)},
       {"gb18030, unquoted", common::Utf8ToGbk("<meta charset=gb18030>" + body)},
       {"GBK, undeclared", common::Utf8ToGbk(body)},
+      {"GBK, declared UTF-8", common::Utf8ToGbk("<meta charset=\"utf-8\">" + body)},
+      {"UTF-8, its last character cut off", body + "\xe4\xb8"},
   };
   for (const auto& page : pages) {
     EXPECT_THAT(FindItems(page.bytes, kHosts), ElementsAreArray(expected)) << page.name;
