@@ -35,11 +35,13 @@ bool LinkEndAt(std::string_view text, std::size_t at) {
 }
 
 // A start tag read: where it ends (just past ">", or where the reading
-// stopped) and its href value as written; escaped when its quotes were \".
+// stopped), its href and title values as written; escaped when its quotes
+// were \".
 struct LinkTag {
   std::size_t end = 0;
   bool closed = false;
   std::optional<std::string_view> href;
+  std::string_view title;
   bool escaped = false;
 };
 
@@ -84,9 +86,12 @@ LinkTag ReadLinkTag(std::string_view text, std::size_t at) {
       if (value_end == std::string_view::npos) break;
       at = value_end + quote.size();
     }
+    const std::string_view value = text.substr(value_begin, value_end - value_begin);
     if (EqualsAsciiFolded(name, "href") && !tag.href) {
-      tag.href = text.substr(value_begin, value_end - value_begin);
+      tag.href = value;
       tag.escaped = quote.size() == 2;
+    } else if (EqualsAsciiFolded(name, "title") && tag.title.empty()) {
+      tag.title = value;
     }
   }
   tag.end = at;
@@ -118,7 +123,12 @@ std::vector<FoundMention> LinkMentions(std::string_view text, const ItemHosts& h
     if (end == std::string_view::npos) end = text.size();
     const std::string_view inner = text.substr(at, std::min(end - at, kMaxLinkText));
     FoundMention mention{.at = tag_at, .id = *address->id, .mall = address->mall};
-    mention.title = TextOfMarkup(tag.escaped ? JsonUnescaped(inner) : std::string(inner));
+    // A picture link has no text; its title attribute may name the item.
+    const auto text_of = [&tag](std::string_view markup) {
+      return TextOfMarkup(tag.escaped ? JsonUnescaped(markup) : std::string(markup));
+    };
+    mention.title = text_of(inner);
+    if (mention.title.empty()) mention.title = text_of(tag.title);
     mentions.push_back(std::move(mention));
     at = end;
   }

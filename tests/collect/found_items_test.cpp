@@ -100,8 +100,11 @@ const std::vector<Case>& Cases() {
        R"(<span class="price">&yen;299.00</span></div>)"
        R"(<div class="item"><a href=//detail.tmall.com/item.htm?id=62 target=_blank>)"
        R"(<!-- a <b> comment -->天猫 款</a></div>)"
-       R"(<a href="https://example.com/item.htm?id=63">别家</a>)",
-       {{"61", "新款 羊毛 大衣 & 围巾 中国 <热卖> ©"}, {"62", "天猫 款", "", true}}},
+       R"(<a href="https://example.com/item.htm?id=63">别家</a>)"
+       R"(<a title="图片 &amp; 标题" href="//item.taobao.com/item.htm?id=64"><img src="b.jpg"></a>)",
+       {{"61", "新款 羊毛 大衣 & 围巾 中国 <热卖> ©"},
+        {"62", "天猫 款", "", true},
+        {"64", "图片 & 标题"}}},
       {"HTML inside a JSON string",
        R"({"html":"<div><a class=\"t\" href=\"\/\/item.taobao.com\/item.htm?id=65\">)"
        R"(\u5e3d\u5b50 <span>\/ 冬<\/span><\/a><\/div>"})",
