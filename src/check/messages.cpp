@@ -128,6 +128,17 @@ std::string LocalFileNotAnImage(std::string_view field, std::string_view path) {
   return std::string(field) + ": image " + Shown(path, kShownPathBytes) + kNotAnImage;
 }
 
+std::string LocalFileOnImportMachine(std::string_view field, std::string_view path) {
+  return std::string(field) + ": image " + Shown(path, kShownPathBytes) +
+         " is on the import machine (a Windows path); it cannot be checked here";
+}
+
+std::string LocalFileOutsideImportFolder(std::string_view field, std::string_view path,
+                                         std::string_view package_folder) {
+  return std::string(field) + ": image " + Shown(path, kShownPathBytes) + " is outside " +
+         Shown(package_folder, kShownPathBytes) + "; it cannot be checked here";
+}
+
 std::string TooManyRows(std::size_t limit) {
   return "the check stops after " + std::to_string(limit) + " rows; the rest is not checked";
 }

@@ -50,6 +50,11 @@ std::string PictureNotAnImage(std::string_view file_name);
 std::string LocalFileMissing(std::string_view field, std::string_view path);
 std::string LocalFileEmpty(std::string_view field, std::string_view path);
 std::string LocalFileNotAnImage(std::string_view field, std::string_view path);
+// A Windows path, without an import folder to find it by here.
+std::string LocalFileOnImportMachine(std::string_view field, std::string_view path);
+// A Windows path outside the package's folder there, `package_folder`.
+std::string LocalFileOutsideImportFolder(std::string_view field, std::string_view path,
+                                         std::string_view package_folder);
 // The first row the check did not read.
 std::string TooManyRows(std::size_t limit);
 std::string EmptyTitle();

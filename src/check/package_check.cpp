@@ -15,6 +15,7 @@
 #include "common/encoding.h"
 #include "common/gbk_text.h"
 #include "convert/item_record.h"
+#include "convert/local_image_reference.h"
 #include "convert/package_columns.h"
 
 namespace check {
@@ -165,10 +166,14 @@ constexpr std::size_t kKeptBytes = 1000;
 class RowChecker {
  public:
   RowChecker(app::PackageFormat layout, const std::filesystem::path& package_file,
-             std::vector<Problem>& problems)
-      : layout_(layout), problems_(problems), package_folder_(package_file.parent_path()) {
+             std::string_view import_folder, std::vector<Problem>& problems)
+      : layout_(layout),
+        problems_(problems),
+        package_folder_(package_file.parent_path()),
+        import_folder_(import_folder) {
     const app::OutputTarget target = app::OutputTargetOf(common::TextFromPath(package_file));
     image_folder_ = common::PathFromText(target.folder + target.package_name);
+    package_name_ = target.package_name;
     if (layout != app::PackageFormat::kNotSet) columns_ = ColumnsOf(layout);
   }
 
@@ -282,8 +287,16 @@ class RowChecker {
     std::set<std::string> seen;
     for (const std::string& path : LocalFileReferences(text)) {
       if (!seen.insert(path).second) continue;
-      // A relative path is taken from the package's folder.
-      switch (PictureContentOf(package_folder_ / common::PathFromText(path))) {
+      const std::optional<std::filesystem::path> file = LocalFileOf(path);
+      if (!file) {
+        Add(ProblemKind::kLocalFileElsewhere, field,
+            import_folder_.empty()
+                ? messages::LocalFileOnImportMachine(field, path)
+                : messages::LocalFileOutsideImportFolder(
+                      field, path, convert::PackageFolderThere(import_folder_, package_name_)));
+        continue;
+      }
+      switch (PictureContentOf(*file)) {
         case PictureContent::kMissing:
           Add(ProblemKind::kLocalFileMissing, field, messages::LocalFileMissing(field, path));
           break;
@@ -299,6 +312,17 @@ class RowChecker {
     }
   }
 
+  // The file a reference names here: a relative path is taken from the
+  // package's folder, a Windows path in the import folder from the image
+  // folder. Nothing for another Windows path, which is not here.
+  std::optional<std::filesystem::path> LocalFileOf(const std::string& path) const {
+    if (!convert::IsWindowsPath(path)) return package_folder_ / common::PathFromText(path);
+    const std::optional<std::string> inside =
+        convert::PathInImageFolder(path, import_folder_, package_name_);
+    if (!inside) return std::nullopt;
+    return image_folder_ / common::PathFromText(*inside);
+  }
+
   void Add(ProblemKind kind, std::string field, std::string detail) {
     problems_.push_back({kind, row_, title_, item_id_, std::move(field), std::move(detail)});
   }
@@ -307,6 +331,8 @@ class RowChecker {
   std::vector<Problem>& problems_;
   std::filesystem::path package_folder_;
   std::filesystem::path image_folder_;
+  std::string import_folder_;
+  std::string package_name_;  // the image folder's name (GBK)
   CheckedColumns columns_;
   int row_ = 0;
   std::string title_;
@@ -335,6 +361,8 @@ std::string_view KindName(ProblemKind kind) {
       return "local_file_empty";
     case ProblemKind::kLocalFileNotAnImage:
       return "local_file_not_an_image";
+    case ProblemKind::kLocalFileElsewhere:
+      return "local_file_elsewhere";
     case ProblemKind::kEmptyTitle:
       return "empty_title";
     case ProblemKind::kLongTitle:
@@ -354,7 +382,8 @@ std::string_view KindName(ProblemKind kind) {
 }
 
 bool IsWarning(ProblemKind kind) {
-  return kind == ProblemKind::kBadSkuPrice || kind == ProblemKind::kPictureEmpty;
+  return kind == ProblemKind::kBadSkuPrice || kind == ProblemKind::kPictureEmpty ||
+         kind == ProblemKind::kLocalFileElsewhere;
 }
 
 int PackageCheck::Errors() const { return static_cast<int>(problems.size()) - Warnings(); }
@@ -372,7 +401,8 @@ int PackageCheck::RowsWithProblems() const {
   return static_cast<int>(rows.size());
 }
 
-PackageCheck CheckPackage(const std::filesystem::path& package_file) {
+PackageCheck CheckPackage(const std::filesystem::path& package_file,
+                          std::string_view import_folder) {
   PackageCheck check;
   PackageText package = ReadPackageText(package_file);
   if (package.failure) {
@@ -398,7 +428,7 @@ PackageCheck CheckPackage(const std::filesystem::path& package_file) {
     header_problem(messages::UnknownHeaderThatIs(header.wrong_form));
   }
   PackageRecords records(text.substr(header.size));
-  RowChecker checker(check.layout, package_file, check.problems);
+  RowChecker checker(check.layout, package_file, import_folder, check.problems);
   std::vector<std::string> fields;
   int row = 1 + static_cast<int>(HeaderLines(header.layout));
   // Without a layout, the first line is the header that was reported.

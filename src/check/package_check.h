@@ -19,7 +19,11 @@
 //   show(check::messages::SummaryLine(check));
 //
 // The package is the CSV file and, beside it, its image folder: the file's
-// path without the extension (app::OutputTargetOf), as a run names it.
+// path without the extension (app::OutputTargetOf), as a run names it. A
+// package whose run named its description images in an import folder (the
+// folder it is copied into on the Windows machine that imports it) is
+// checked with that folder: its references are looked up in the image
+// folder here.
 namespace check {
 
 enum class ProblemKind {
@@ -32,6 +36,9 @@ enum class ProblemKind {
   kLocalFileMissing,     // a local file the description or mobile description refers to
   kLocalFileEmpty,       // such a file that is empty, which a run never writes
   kLocalFileNotAnImage,  // such a file that is neither a JPEG, a PNG nor a GIF
+  // A warning: such a file named by a Windows path, which is on the import
+  // machine and not here; with an import folder, one outside its package folder.
+  kLocalFileElsewhere,
   kEmptyTitle,
   kLongTitle,        // over kMaxTitleBytes
   kBadPrice,         // not a positive decimal number
@@ -95,7 +102,10 @@ struct PackageCheck {
 // title, price, SKU prices, description size, item IDs, and that every picture
 // and local description image it names is there and is an image. In time
 // linear in the file's size, plus one look at the first bytes of each file
-// named; in memory about the file's size.
-PackageCheck CheckPackage(const std::filesystem::path& package_file);
+// named; in memory about the file's size. `import_folder`, as
+// app::ParseImportFolder gives it (GBK), maps the references into it back to
+// the image folder; without it, or outside it, a Windows path is a warning.
+PackageCheck CheckPackage(const std::filesystem::path& package_file,
+                          std::string_view import_folder = {});
 
 }  // namespace check

@@ -20,6 +20,8 @@ TEST(FileFilterTest, DialogFiltersBecomeQtFilters) {
       {"description without patterns", "数据包|*.csv", "数据包 (*.csv)"},
       {"several patterns", "图片(*.jpg;*.png)|*.jpg;*.png", "图片 (*.jpg *.png)"},
       {"pattern alone", "*.txt", "*.txt (*.txt)"},
+      {"several filters", "网页(*.htm;*.html)|*.htm;*.html|所有文件(*)|*",
+       "网页 (*.htm *.html);;所有文件 (*)"},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
