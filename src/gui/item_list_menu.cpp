@@ -36,6 +36,8 @@ QMenu* NewItemListMenu(const ItemListMenuContext& context, QWidget* parent) {
   menu->setObjectName(Utf8("列表菜单"));
   // Bound to nothing, as the design has it: "导出列表" beside the list exports.
   menu->addAction(Utf8("导出宝贝列表"));
+  menu->addAction(Utf8("从网页或文本导入"), menu,
+                  [context] { ImportItemsFromFile(context.found_items, context.prompts); });
   menu->addAction(Utf8("在浏览器中打开宝贝链接"), menu, [context] {
     context.shell.OpenAddress(CurrentCell(context.item_list, app::kAddressColumn));
   });
@@ -48,6 +50,9 @@ QMenu* NewItemListMenu(const ItemListMenuContext& context, QWidget* parent) {
                   [context] { CopyText(CurrentCell(context.item_list, app::kAddressColumn)); });
   menu->addAction(Utf8("复制宝贝名称"), menu,
                   [context] { CopyText(CurrentCell(context.item_list, app::kNameColumn)); });
+  QAction* paste = menu->addAction(Utf8("粘贴"), menu,
+                                   [context] { PasteItems(context.found_items, context.prompts); });
+  paste->setObjectName(paste->text());
   menu->addAction(Utf8("删除选中宝贝"), menu,
                   [context] { context.item_list.DeleteSelectedRows(); });
   menu->addSeparator();

@@ -47,9 +47,33 @@ class KeyClicksButton final : public QObject {
   QPushButton& button_;
 };
 
+// The standard key `key` pressed in one widget triggers an action; like the
+// key above, it is watched in the widget's own events, where the list's
+// widget shortcuts do not fire.
+class KeyTriggersAction final : public QObject {
+ public:
+  KeyTriggersAction(QWidget& watched, QKeySequence::StandardKey key, QAction& action)
+      : QObject(&watched), key_(key), action_(action) {
+    watched.installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->matches(key_)) {
+      action_.trigger();
+      return true;
+    }
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  QKeySequence::StandardKey key_;
+  QAction& action_;
+};
+
 }  // namespace
 
-void AddKeyboardShortcuts(QToolBar& toolbar, CollectPage& page) {
+void AddKeyboardShortcuts(QToolBar& toolbar, CollectPage& page, QAction& paste) {
   using run::RunControl;
   const QList<QAction*> actions = toolbar.actions();
   for (int n = 0; n < actions.size(); ++n) {
@@ -71,6 +95,9 @@ void AddKeyboardShortcuts(QToolBar& toolbar, CollectPage& page) {
   QPushButton& remove = page.Button(RunControl::kDelete);
   new KeyClicksButton(page.ItemList(), Qt::Key_Delete, remove);
   remove.setToolTip(WithKey(remove.text(), QKeySequence(QKeySequence::Delete)));
+  paste.setShortcut(QKeySequence::Paste);  // shown in the menu; the list's key does the work
+  paste.setShortcutContext(Qt::WidgetShortcut);
+  new KeyTriggersAction(page.ItemList(), QKeySequence::Paste, paste);
 
   GiveKey(page.Button(RunControl::kClear), QKeySequence(Qt::CTRL | Qt::Key_Delete));
   GiveKey(page.Button(RunControl::kImportList), QKeySequence(QKeySequence::Open));

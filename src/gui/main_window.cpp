@@ -66,6 +66,10 @@ std::optional<ScanFigures> ScanFiguresOf(const collect::ScanProgress& progress) 
                      .rows_collected = progress.rows};
 }
 
+collect::MarketHosts MarketHostsOf(const app::Endpoints& endpoints) {
+  return {endpoints.item_host, endpoints.mall_host, endpoints.login_host};
+}
+
 }  // namespace
 
 MainWindow::MainWindow(MainWindowSetup setup, QWidget* parent)
@@ -195,14 +199,16 @@ void MainWindow::ConnectCollectPage() {
   });
 
   QMenu* menu = NewItemListMenu(
-      {ui_thread_, item_list_, setup_.prompts, setup_.shell, setup_.files.directory}, this);
+      {ui_thread_, item_list_, setup_.prompts, setup_.shell, setup_.files.directory, FoundItems()},
+      this);
   connect(&page.ItemList(), &QTreeWidget::customContextMenuRequested, menu,
           [menu, &page](const QPoint& at) {
             menu->popup(page.ItemList().viewport()->mapToGlobal(at));
           });
   address_box_events_ = new AddressBoxEvents(address_box_, this);
   page.AddressBox().installEventFilter(address_box_events_);
-  AddKeyboardShortcuts(*findChild<QToolBar*>(Utf8("工具条")), page);
+  AddKeyboardShortcuts(*findChild<QToolBar*>(Utf8("工具条")), page,
+                       *menu->findChild<QAction*>(Utf8("粘贴")));
 }
 
 void MainWindow::OpenModePage(int n) {
@@ -273,32 +279,41 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 void MainWindow::StartCollect() {
   // The end of a run enables the button again even while a collect is going.
   if (collecting_) return;
-  // As for a run: a rule whose value did not read must not pass for one left off.
-  const app::Settings settings = settings_file_.Current();
-  if (!settings.rules_problem.empty()) {
-    setup_.prompts.ShowMessage(settings.rules_problem, app::messages::HintTitle());
-    return;
-  }
+  const std::optional<collect::CollectContext> context = CollectContextNow();
+  if (!context) return;
   collecting_ = true;
   collect_page_->Button(run::RunControl::kAddToList).setEnabled(false);
   collect_page_->CancelButton().show();
   setCursor(Qt::BusyCursor);
-  const collect::CollectContext context{
-      .ui_thread = ui_thread_,
-      .address_box = address_box_,
-      .item_list = item_list_,
-      .log = log_,
-      .hosts = {setup_.endpoints.item_host, setup_.endpoints.mall_host,
-                setup_.endpoints.login_host},
-      .job = scan_job_,
-      .scanner = *scanner_,
-      .rules = collect::CollectRulesOf(settings.listing_rules)};
   // The thread of the last collect has nothing left but to return: the join is immediate.
-  collect_thread_ = std::jthread([this, context](const std::stop_token& stop) {
+  collect_thread_ = std::jthread([this, context = *context](const std::stop_token& stop) {
     collect::Collect(context, stop);
     QMetaObject::invokeMethod(
         this, [this] { EndCollect(); }, Qt::QueuedConnection);
   });
+}
+
+// As for a run: a rule whose value did not read must not pass for one left off.
+std::optional<collect::CollectContext> MainWindow::CollectContextNow() {
+  const app::Settings settings = settings_file_.Current();
+  if (!settings.rules_problem.empty()) {
+    setup_.prompts.ShowMessage(settings.rules_problem, app::messages::HintTitle());
+    return std::nullopt;
+  }
+  return collect::CollectContext{.ui_thread = ui_thread_,
+                                 .address_box = address_box_,
+                                 .item_list = item_list_,
+                                 .log = log_,
+                                 .hosts = MarketHostsOf(setup_.endpoints),
+                                 .job = scan_job_,
+                                 .scanner = *scanner_,
+                                 .rules = collect::CollectRulesOf(settings.listing_rules)};
+}
+
+// A run holds the list as it holds "导入列表".
+FoundItemsTarget MainWindow::FoundItems() {
+  return {.list_free = [this] { return run_controls_.IsEnabled(run::RunControl::kImportList); },
+          .collect_context = [this] { return CollectContextNow(); }};
 }
 
 void MainWindow::EndCollect() {

@@ -13,7 +13,7 @@ void MainWindowTest::Reopen() {
   window_.reset();
   window_ = std::make_unique<MainWindow>(MainWindowSetup{
       .files = app::DataFilesIn(home_.Path()),
-      .endpoints = {},
+      .endpoints = endpoints_,
       .credentials = {},
       .prompts = prompts_,
       .shell = shell_,

@@ -13,6 +13,7 @@
 
 #include "app/ports/headless_prompts.h"
 #include "app/ports/headless_shell.h"
+#include "app/settings/endpoints.h"
 #include "find_control.h"
 #include "gui/main_window.h"
 #include "temp_folder.h"
@@ -46,6 +47,8 @@ class MainWindowTest : public testing::Test {
 
   app::TempFolder home_;
   app::TempFolder desktop_;
+  // The window's [ENDPOINTS]; none, unless a test sets them and reopens.
+  app::Endpoints endpoints_;
   app::HeadlessPrompts prompts_;
   app::HeadlessShell shell_;
   std::vector<int> exit_codes_;  // each end of the program asked for
