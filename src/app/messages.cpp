@@ -90,6 +90,12 @@ std::string SettingsNotSaved(std::string_view path, std::string_view why) {
   return WithReason("配置保存失败："_gbk, path, why);
 }
 
+std::string ImportFolderInvalid(std::string_view value) {
+  return Joined({"导入电脑上的数据包文件夹 "_gbk, value,
+                 " 不是 Windows 电脑上的文件夹（应如 D:\\淘宝数据包 或 \\\\服务器\\共享），"
+                 "请在“配置”页重新填写并保存。"_gbk});
+}
+
 std::string RulesValueUnreadable(const RulesProblem& problem) {
   std::string_view expected;
   switch (problem.expected) {

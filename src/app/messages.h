@@ -60,6 +60,10 @@ std::string SettingsNotSaved(std::string_view path, std::string_view why);
 // 重新设置上架规则并保存。".
 std::string RulesValueUnreadable(const RulesProblem& problem);
 
+// "导入电脑上的数据包文件夹 VALUE 不是 Windows 电脑上的文件夹（应如 D:\淘宝数据包
+// 或 \\服务器\共享），请在“配置”页重新填写并保存。".
+std::string ImportFolderInvalid(std::string_view value);
+
 // "宝贝列表文件(*.txt)|*.txt".
 const std::string& ListFileFilter();
 // "宝贝列表已经成功导出！".

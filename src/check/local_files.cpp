@@ -1,5 +1,7 @@
 #include "check/local_files.h"
 
+#include <utility>
+
 #include "common/gbk_text.h"
 
 namespace check {
@@ -13,13 +15,15 @@ bool IsDriveLetter(char byte) {
   return (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z');
 }
 
-// "/C:/x" in a file URL is the Windows path "C:/x".
-std::string_view PathOfFileUrl(std::string_view after_scheme) {
+// "/C:/x" in a file URL is the Windows path "C:/x", and "server/share/x"
+// (a host) the shared folder's "//server/share/x".
+std::string PathOfFileUrl(std::string_view after_scheme) {
   if (after_scheme.size() >= 3 && after_scheme[0] == '/' && IsDriveLetter(after_scheme[1]) &&
       after_scheme[2] == ':') {
-    return after_scheme.substr(1);
+    return std::string(after_scheme.substr(1));
   }
-  return after_scheme;
+  if (!after_scheme.empty() && after_scheme[0] != '/') return "//" + std::string(after_scheme);
+  return std::string(after_scheme);
 }
 
 // Where the URL that starts at `start` ends: at the quote that opened the
@@ -56,8 +60,8 @@ std::vector<std::string> LocalFileReferences(std::string_view text) {
     const std::size_t start = at + kFileScheme.size();
     // Quotes, blanks and angle brackets are never second bytes: the end is a character start.
     const std::size_t end = UrlEnd(text, at, start);
-    const std::string_view path = PathOfFileUrl(text.substr(start, end - start));
-    if (!path.empty()) paths.emplace_back(path);
+    std::string path = PathOfFileUrl(text.substr(start, end - start));
+    if (!path.empty()) paths.push_back(std::move(path));
     at = common::FindTextIgnoreCase(text, kFileScheme, end);
   }
   for (std::size_t at = common::FindTextIgnoreCase(text, kImgOpen); at != common::kNotFound;) {

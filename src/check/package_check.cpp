@@ -7,6 +7,7 @@
 #include <system_error>
 #include <utility>
 
+#include "app/settings/import_folder.h"
 #include "app/settings/output_path.h"
 #include "check/file_reading.h"
 #include "check/local_files.h"
@@ -316,7 +317,7 @@ class RowChecker {
   // package's folder, a Windows path in the import folder from the image
   // folder. Nothing for another Windows path, which is not here.
   std::optional<std::filesystem::path> LocalFileOf(const std::string& path) const {
-    if (!convert::IsWindowsPath(path)) return package_folder_ / common::PathFromText(path);
+    if (!app::IsWindowsPath(path)) return package_folder_ / common::PathFromText(path);
     const std::optional<std::string> inside =
         convert::PathInImageFolder(path, import_folder_, package_name_);
     if (!inside) return std::nullopt;

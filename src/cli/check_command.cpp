@@ -11,6 +11,7 @@
 #include "check/messages.h"
 #include "check/package_check.h"
 #include "cli/exit_code.h"
+#include "cli/import_folder_option.h"
 #include "common/encoding.h"
 
 namespace cli {
@@ -23,6 +24,7 @@ constexpr int kPackageUnreadable = 2;
 struct CheckArguments {
   std::filesystem::path package;
   std::string format = "text";
+  std::string import_folder;  // UTF-8, as given; empty: none
 };
 
 // A JSON string of UTF-8 text: quotes, backslashes and control characters escaped.
@@ -100,7 +102,8 @@ void PrintLines(const check::PackageCheck& check) {
 
 int RunCheck(const CheckArguments& arguments) {
   const std::string package = common::TextFromPath(arguments.package);
-  const check::PackageCheck check = check::CheckPackage(arguments.package);
+  const check::PackageCheck check =
+      check::CheckPackage(arguments.package, ImportFolderOf(arguments.import_folder));
   if (check.read_failure) {
     std::fprintf(stderr, "itempack-cli: check: cannot read %s: %s\n",
                  common::GbkToUtf8(package).c_str(),
@@ -128,10 +131,18 @@ Command AddCheckCommand(CLI::App& app) {
       ->required();
   check->add_option("--format", arguments->format, "text: one line a problem; json: for scripts")
       ->check(CLI::IsMember({"text", "json"}));
+  check
+      ->add_option("--import-folder", arguments->import_folder,
+                   "the Windows folder generate --import-folder named the description images "
+                   "in, such as 'D:\\淘宝数据包': they are looked up in the package's folder here")
+      ->type_name("FOLDER")
+      ->check(CheckImportFolder);
   check->footer(
       "Each problem is one line: the row, its title and what is wrong. Rows are numbered as a\n"
       "spreadsheet shows the file, header lines included: the first item is row 2 of a 4.X\n"
       "package and row 4 of a 5.X one. A summary line follows.\n"
+      "A description image named by a Windows path is a warning: it is on the import machine.\n"
+      "With --import-folder, those in that folder are looked up in the package's folder here.\n"
       "Only a regular file of at most 512 MiB is read, and only its first 100000 rows.\n"
       "Exit codes: 0 no problems (warnings aside), 1 problems found (or a usage error), 2 the\n"
       "file cannot be read or is no file (a folder, a pipe, a device) or is over 512 MiB.");

@@ -21,6 +21,7 @@
 #include "app/ports/text_control.h"
 #include "app/settings/credential_list.h"
 #include "app/settings/endpoints.h"
+#include "app/settings/import_folder.h"
 #include "app/settings/ini_file.h"
 #include "app/settings/listing_rules.h"
 #include "app/settings/output_path.h"
@@ -31,6 +32,7 @@
 #include "cli/exit_code.h"
 #include "cli/global_options.h"
 #include "cli/home.h"
+#include "cli/import_folder_option.h"
 #include "cli/progress_bar.h"
 #include "cli/stop_on_interrupt.h"
 #include "cli/terminal_prompts.h"
@@ -53,6 +55,8 @@ struct GenerateArguments {
   std::string out;
   std::string failures;  // the failed items' CSV; empty: none written
   int format = 0;        // 0: as options.ini says
+  // The import machine's folder, as given (UTF-8); nothing: as options.ini says.
+  std::optional<std::string> import_folder;
   std::string desc_images;
   std::string on_image_failure;
   std::string links;
@@ -161,6 +165,10 @@ app::Settings WithSettingFlags(const GenerateArguments& arguments, app::Settings
       {"retry", app::ImageFailure::kRetry}};
   if (arguments.format == 4) settings.package_format = app::PackageFormat::k4X;
   if (arguments.format == 5) settings.package_format = app::PackageFormat::k5X;
+  if (arguments.import_folder) {
+    settings.import_folder = ImportFolderOf(*arguments.import_folder);
+    settings.import_folder_problem.clear();
+  }
   if (auto mode = kDescImageModes.find(arguments.desc_images); mode != kDescImageModes.end()) {
     settings.desc_image_mode = mode->second;
   }
@@ -181,6 +189,18 @@ bool RulesRead(const GenerateArguments& arguments, const app::DataFiles& files) 
   const auto problem = app::FindRulesProblem(app::IniFile(files.settings_file));
   if (!problem) return true;
   Fail(common::GbkToUtf8(app::RulesProblemLine(*problem)) + "; correct it, or give --no-rules");
+  return false;
+}
+
+// Whether options.ini's import folder is a folder, unless --import-folder
+// takes its place. False, with the reason out, when it is not: the pictures
+// would be named as on this machine.
+bool ImportFolderReads(const GenerateArguments& arguments, const app::DataFiles& files) {
+  if (arguments.import_folder) return true;
+  const std::string value = app::IniFile(files.settings_file).Read("SAVE", "import_folder");
+  if (app::ParseImportFolder(value)) return true;
+  Fail("options.ini's [SAVE] import_folder=" + common::GbkToUtf8(value) +
+       " is not a Windows folder such as D:\\淘宝数据包; correct it, or give --import-folder");
   return false;
 }
 
@@ -437,6 +457,9 @@ std::vector<std::pair<std::string, GenerateArguments>> SettingFlagsGiven(
   };
   add(arguments.format != 0, "--format " + std::to_string(arguments.format),
       [&](GenerateArguments& a) { a.format = arguments.format; });
+  add(arguments.import_folder.has_value(),
+      "--import-folder " + arguments.import_folder.value_or(""),
+      [&](GenerateArguments& a) { a.import_folder = arguments.import_folder; });
   add(!arguments.desc_images.empty(), "--desc-images " + arguments.desc_images,
       [&](GenerateArguments& a) { a.desc_images = arguments.desc_images; });
   add(!arguments.on_image_failure.empty(), "--on-image-failure " + arguments.on_image_failure,
@@ -699,6 +722,15 @@ int Report(const GenerateArguments& arguments, GenerateInputs& inputs,
                  "in [ENDPOINTS]\n",
                  common::GbkToUtf8(host).c_str());
   }
+  if (completion->package_written && !completion->import_folder.empty()) {
+    const app::OutputTarget target = app::OutputTargetOf(completion->package_path);
+    const std::string package_file =
+        common::TextFromPath(common::PathFromText(completion->package_path).filename());
+    std::fprintf(stderr, "copy %s and its folder %s into %s on the import machine\n",
+                 common::GbkToUtf8(package_file).c_str(),
+                 common::GbkToUtf8(target.package_name).c_str(),
+                 common::GbkToUtf8(completion->import_folder).c_str());
+  }
   const auto labels = run::LabelsOf(*completion);
   std::string summary =
       common::GbkToUtf8(labels.total + "  " + labels.succeeded + "  " + labels.failed);
@@ -734,7 +766,9 @@ int Report(const GenerateArguments& arguments, GenerateInputs& inputs,
 int RunGenerate(const GenerateArguments& arguments, const GlobalOptions& global) {
   const auto files = OpenHome(global);
   if (!files) return static_cast<int>(ExitCode::kFailure);
-  if (!RulesRead(arguments, *files)) return static_cast<int>(ExitCode::kFailure);
+  if (!RulesRead(arguments, *files) || !ImportFolderReads(arguments, *files)) {
+    return static_cast<int>(ExitCode::kFailure);
+  }
   auto inputs = ReadInputs(arguments);
   if (!inputs) return static_cast<int>(ExitCode::kFailure);
   if (arguments.resume) {
@@ -845,6 +879,13 @@ Command AddGenerateCommand(CLI::App& app, const GlobalOptions& global) {
                        "only when none failed; not written when stopped without a package)");
   generate->add_option("--format", arguments->format, "淘宝助理 4 or 5 (default: options.ini)")
       ->check(CLI::IsMember({4, 5}));
+  generate
+      ->add_option("--import-folder", arguments->import_folder,
+                   "the Windows folder the package is copied into on the machine that imports "
+                   "it, such as 'D:\\淘宝数据包': description images are named there; empty: "
+                   "as on this machine (default: options.ini)")
+      ->type_name("FOLDER")
+      ->check(CheckImportFolder);
   generate->add_option("--desc-images", arguments->desc_images, "description images")
       ->check(CLI::IsMember({"off", "all", "taobao"}));
   generate

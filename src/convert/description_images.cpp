@@ -14,6 +14,7 @@
 #include "convert/image_file.h"
 #include "convert/image_job.h"
 #include "convert/image_names.h"
+#include "convert/local_image_reference.h"
 #include "convert/messages.h"
 #include "convert/run_gate.h"
 #include "parse/regex_object.h"
@@ -110,7 +111,11 @@ std::string DownloadDescImages(DescImageKind kind, std::string_view text,
     if (job.gate.StopRequested()) break;
     if (!download.failed) {
       const std::string path = JoinPathText(folder, download.name);
-      result = ReplaceAddress(result, captured, rule.file_url ? FileUrl(path) : path);
+      result = ReplaceAddress(
+          result, captured,
+          LocalImageReference({job.image_folder, DescImageFolder(job.title), download.name},
+                              rule.file_url ? ReferenceForm::kFileUrl : ReferenceForm::kPath,
+                              settings.import_folder));
       WriteImageFile(job, path, download.bytes);
     } else if (settings.desc_image_failure == app::ImageFailure::kDelete) {
       result = ReplaceAddress(result, captured, "");

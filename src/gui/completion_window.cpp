@@ -47,6 +47,8 @@ CompletionWindow::CompletionWindow(app::Shell& shell, HelpPages help_pages, QWid
   applied_rules_->setWordWrap(true);
   unoffered_hosts_ = Named(new QLabel(), "未提供接口标签");
   unoffered_hosts_->setWordWrap(true);
+  copy_to_ = Named(new QLabel(), "复制到标签");
+  copy_to_->setWordWrap(true);
 
   // The design's places, in a grid that grows with the captions' fonts.
   auto* layout = new QGridLayout(this);
@@ -62,6 +64,7 @@ CompletionWindow::CompletionWindow(app::Shell& shell, HelpPages help_pages, QWid
   layout->addWidget(not_written_, 7, 0, 1, 2);
   layout->addWidget(applied_rules_, 8, 0, 1, 2);
   layout->addWidget(unoffered_hosts_, 9, 0, 1, 2);
+  layout->addWidget(copy_to_, 10, 0, 1, 2);
   // Just big enough for what it shows: it shrinks when a note goes.
   layout->setSizeConstraint(QLayout::SetFixedSize);
 
@@ -74,7 +77,7 @@ CompletionWindow::CompletionWindow(app::Shell& shell, HelpPages help_pages, QWid
   connect(upload_button, &QPushButton::clicked, this,
           [this] { shell_.OpenAddress(help_pages_.upload); });
   connect(check_button_, &QPushButton::clicked, this,
-          [this] { package_check_->Open(common::PathFromText(package_path_)); });
+          [this] { package_check_->Open(common::PathFromText(package_path_), import_folder_); });
 }
 
 void CompletionWindow::Open(const run::Completion& completion) {
@@ -82,6 +85,7 @@ void CompletionWindow::Open(const run::Completion& completion) {
   output_folder_ = completion.output_folder;
   failed_items_ = completion.failed_items;
   package_path_ = completion.package_path;
+  import_folder_ = completion.import_folder;
   // A list still open names the last run's items, a check the last package.
   failure_list_->hide();
   package_check_->hide();
@@ -93,7 +97,8 @@ void CompletionWindow::Open(const run::Completion& completion) {
   for (auto [label, text] :
        {std::pair{not_tried_, &labels.not_tried}, std::pair{not_written_, &labels.not_written},
         std::pair{applied_rules_, &labels.applied_rules},
-        std::pair{unoffered_hosts_, &labels.unoffered_hosts}}) {
+        std::pair{unoffered_hosts_, &labels.unoffered_hosts},
+        std::pair{copy_to_, &labels.copy_to}}) {
     label->setText(QStringFromGbk(*text));
     label->setVisible(!text->empty());
   }

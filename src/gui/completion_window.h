@@ -38,6 +38,7 @@ class CompletionWindow final : public QDialog, public run::CompletionWindow {
   HelpPages help_pages_;
   std::string output_folder_;                  // of the completion shown
   std::string package_path_;                   // of the completion shown
+  std::string import_folder_;                  // of the completion shown
   std::vector<run::FailedItem> failed_items_;  // of the completion shown
   FailureListWindow* failure_list_ = nullptr;
   PackageCheckWindow* package_check_ = nullptr;
@@ -50,6 +51,7 @@ class CompletionWindow final : public QDialog, public run::CompletionWindow {
   QLabel* not_written_ = nullptr;      // why the package file is missing
   QLabel* applied_rules_ = nullptr;    // the listing rules the run applied
   QLabel* unoffered_hosts_ = nullptr;  // the item-service hosts without taobao.item.get
+  QLabel* copy_to_ = nullptr;          // where to copy the package folder before importing
 };
 
 }  // namespace gui

@@ -26,8 +26,9 @@ PackageCheckWindow::PackageCheckWindow(QWidget* parent) : QDialog(parent) {
   layout->addWidget(problems_, 1);
 }
 
-void PackageCheckWindow::Open(const std::filesystem::path& package_file) {
-  const check::PackageCheck check = check::CheckPackage(package_file);
+void PackageCheckWindow::Open(const std::filesystem::path& package_file,
+                              std::string_view import_folder) {
+  const check::PackageCheck check = check::CheckPackage(package_file, import_folder);
   const QString path = QStringFromGbk(common::TextFromPath(package_file));
   problems_->clear();
   if (check.read_failure) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <string_view>
 
 #include <QDialog>
 
@@ -17,8 +18,9 @@ class PackageCheckWindow final : public QDialog {
   explicit PackageCheckWindow(QWidget* parent = nullptr);
 
   // Checks the package now and shows what it found, and nothing of the last
-  // package shown; not modal.
-  void Open(const std::filesystem::path& package_file);
+  // package shown; not modal. `import_folder` (GBK) is the one its run named
+  // the description images in, if any.
+  void Open(const std::filesystem::path& package_file, std::string_view import_folder = {});
 
  private:
   QLabel* summary_ = nullptr;

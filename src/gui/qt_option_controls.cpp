@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QRadioButton>
 
 #include "gui/gbk_qstring.h"
@@ -44,6 +45,14 @@ void QtOptionControls::SelectFailureItem(int index) {
 
 std::string QtOptionControls::FailureItemText() const {
   return GbkFromQString(page_.FailureCombo().currentText());
+}
+
+std::string QtOptionControls::ImportFolderText() const {
+  return GbkFromQString(page_.ImportFolderBox().text());
+}
+
+void QtOptionControls::SetImportFolderText(std::string_view text) {
+  page_.ImportFolderBox().setText(QStringFromGbk(text));
 }
 
 }  // namespace gui

@@ -22,6 +22,8 @@ class QtOptionControls final : public app::OptionControls {
   int SelectedFailureItem() const override;
   void SelectFailureItem(int index) override;
   std::string FailureItemText() const override;
+  std::string ImportFolderText() const override;
+  void SetImportFolderText(std::string_view text) override;
 
  private:
   SettingsPage& page_;

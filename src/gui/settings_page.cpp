@@ -54,6 +54,8 @@ SettingsPage::SettingsPage(QWidget* parent) : QWidget(parent) {
     failure_combo_->addItem(QStringFromGbk(item));
   failure_combo_->setCurrentIndex(-1);
   replacement_link_box_ = Named(new QLineEdit(), "编辑框4");
+  import_folder_box_ = Named(new QLineEdit(), "导入文件夹");
+  import_folder_box_->setPlaceholderText(Utf8("D:\\淘宝数据包"));
   save_button_ = Named(new QPushButton(Utf8("保存配置")), "保存配置");
   rules_group_ = Named(new ListingRulesGroup(), "上架规则");
 
@@ -92,10 +94,18 @@ SettingsPage::SettingsPage(QWidget* parent) : QWidget(parent) {
   sale_props_layout->addWidget(&Box(OptionCheckBox::kRemoveSaleProps));
 
   auto* format = new QGroupBox(Utf8("数据包格式"));
-  auto* format_layout = new QHBoxLayout(format);
-  format_layout->addWidget(&Radio(OptionRadioButton::kFormat4));
-  format_layout->addWidget(&Radio(OptionRadioButton::kFormat5));
-  format_layout->addStretch();
+  auto* format_layout = new QVBoxLayout(format);
+  auto* format_row = new QHBoxLayout();
+  for (const auto button : {OptionRadioButton::kFormat4, OptionRadioButton::kFormat5}) {
+    format_row->addWidget(&Radio(button));
+  }
+  format_row->addStretch();
+  format_layout->addLayout(format_row);
+  // The Windows folder the package is copied into; empty: this machine's paths.
+  auto* import_row = new QHBoxLayout();
+  import_row->addWidget(new QLabel(Utf8("导入电脑上的数据包文件夹")));
+  import_row->addWidget(import_folder_box_, 1);
+  format_layout->addLayout(import_row);
 
   auto* options = new QWidget();
   auto* layout = new QVBoxLayout(options);
@@ -126,6 +136,8 @@ QRadioButton& SettingsPage::Radio(app::OptionRadioButton button) const {
 QComboBox& SettingsPage::FailureCombo() const { return *failure_combo_; }
 
 QLineEdit& SettingsPage::ReplacementLinkBox() const { return *replacement_link_box_; }
+
+QLineEdit& SettingsPage::ImportFolderBox() const { return *import_folder_box_; }
 
 QPushButton& SettingsPage::SaveButton() const { return *save_button_; }
 

@@ -27,6 +27,7 @@ class SettingsPage final : public QWidget {
   QRadioButton& Radio(app::OptionRadioButton button) const;
   QComboBox& FailureCombo() const;
   QLineEdit& ReplacementLinkBox() const;  // "编辑框4"
+  QLineEdit& ImportFolderBox() const;     // "导入电脑上的数据包文件夹"
   QPushButton& SaveButton() const;        // "保存配置"
   ListingRulesGroup& RulesGroup() const;  // "上架规则"
 
@@ -35,6 +36,7 @@ class SettingsPage final : public QWidget {
   std::array<QRadioButton*, 5> radios_{};
   QComboBox* failure_combo_ = nullptr;
   QLineEdit* replacement_link_box_ = nullptr;
+  QLineEdit* import_folder_box_ = nullptr;
   QPushButton* save_button_ = nullptr;
   ListingRulesGroup* rules_group_ = nullptr;
 };

@@ -19,6 +19,8 @@ CompletionLabels LabelsOf(const Completion& completion) {
   }
   if (!completion.package_written) {
     labels.not_written = messages::NotWrittenLabel(completion.write_failure);
+  } else if (!completion.import_folder.empty()) {
+    labels.copy_to = messages::CopyToImportFolderLabel(completion.import_folder);
   }
   if (!completion.applied_rules.empty()) {
     labels.applied_rules = "已应用规则："_gbk;

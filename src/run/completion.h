@@ -30,6 +30,9 @@ struct Completion {
   // The item-service hosts (gateway or proxy, as [ENDPOINTS] names them) that
   // answered that they do not offer taobao.item.get to the run's key.
   std::vector<std::string> unoffered_hosts = {};
+  // The run's import folder (GBK): the Windows folder its rows name the
+  // pictures in, where the package and its folder go; empty: none.
+  std::string import_folder = {};
 
   bool operator==(const Completion&) const = default;
 };
@@ -47,6 +50,9 @@ struct CompletionLabels {
   // For each host that does not offer the call, a line saying so and that a
   // proxy is set in [ENDPOINTS]; empty when every host offered it.
   std::string unoffered_hosts = {};
+  // Where to copy the package folder before importing, when the run named
+  // its pictures in an import folder; empty otherwise or when not written.
+  std::string copy_to = {};
 
   bool operator==(const CompletionLabels&) const = default;
 };

@@ -68,6 +68,10 @@ std::string NotWrittenLabel(std::string_view failure) {
   return "数据包没有写成："_gbk + std::string(failure);
 }
 
+std::string CopyToImportFolderLabel(std::string_view import_folder) {
+  return "把数据包文件夹复制到 "_gbk + std::string(import_folder) + " 后再导入"_gbk;
+}
+
 const std::vector<std::string>& FailureListColumns() {
   static const std::vector<std::string> kColumns = {"行"_gbk, "宝贝ID"_gbk, "宝贝名"_gbk,
                                                     "原因"_gbk, "详情"_gbk};

@@ -51,6 +51,8 @@ std::string SucceededLabel(int succeeded);              // "成功下载： N"
 std::string FailedLabel(int failed);                    // "下载失败： N"
 std::string NotTriedLabel(int not_tried);               // "未完成： N"
 std::string NotWrittenLabel(std::string_view failure);  // "数据包没有写成：" and why
+// "把数据包文件夹复制到 FOLDER 后再导入": where the package's pictures are named.
+std::string CopyToImportFolderLabel(std::string_view import_folder);
 
 // The list of failed items: its columns "行", "宝贝ID", "宝贝名", "原因",
 // "详情", and one reason's count, "商品服务拒绝： N".

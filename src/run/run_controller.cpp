@@ -171,9 +171,12 @@ ResumeOutcome RunController::Start(const std::filesystem::path& journal_file) {
     return Refused(ResumeRefusal::kNotStarted);
   }
   // A rule whose value did not read would pass for one left off: a price
-  // factor of "1,5" must not sell at cost.
-  if (const std::string problem = environment_.settings().rules_problem; !problem.empty()) {
-    environment_.prompts.ShowMessage(problem, messages::NoticeTitle());
+  // factor of "1,5" must not sell at cost; a saved import folder that is no
+  // folder, for none, and the pictures would be named as on this machine.
+  const app::Settings settings = environment_.settings();
+  for (const std::string* problem : {&settings.rules_problem, &settings.import_folder_problem}) {
+    if (problem->empty()) continue;
+    environment_.prompts.ShowMessage(*problem, messages::NoticeTitle());
     return Refused(ResumeRefusal::kNotStarted);
   }
   if (resuming) {
@@ -215,7 +218,7 @@ ResumeOutcome RunController::Start(const std::filesystem::path& journal_file) {
   // Taken once: every item follows, and the completion names, the options
   // the run began with, even when the settings are saved again mid-run.
   RunOptions options{.settings = environment_.settings(), .row = options_.Read()};
-  if (options.settings.package_format != app::PackageFormat::k4X) {
+  if (options.settings.package_format == app::PackageFormat::kNotSet) {
     options.settings.package_format = app::PackageFormat::k5X;
   }
   JournalHeader header{.package_path = package_path_,
@@ -463,6 +466,7 @@ void RunController::WritePackage(const RunResults& results) {
   completion.failed_items = results.failed_items;
   completion.applied_rules = applied_rules_;
   completion.unoffered_hosts = unoffered_hosts_->Hosts();
+  completion.import_folder = run_options_->settings.import_folder;
   const std::vector<int> list_rows = ListRowsOf(results.converted_rows);
   if (write_failure) {
     // Nothing reached the seller: every row stays for the next run, and the

@@ -12,6 +12,7 @@
 #include <unordered_set>
 #include <utility>
 
+#include "app/settings/import_folder.h"
 #include "app/whole_file.h"
 #include "common/descriptor_io.h"
 #include "common/digest.h"
@@ -21,7 +22,8 @@
 namespace run {
 namespace {
 
-constexpr std::string_view kFirstLine = "itempack run journal 2\n";
+constexpr std::string_view kFirstLine = "itempack run journal 3\n";
+constexpr std::string_view kFirstLineVersion2 = "itempack run journal 2\n";
 constexpr std::string_view kFirstLineVersion1 = "itempack run journal 1\n";
 constexpr char kHeaderTag = 'H';
 constexpr char kItemTag = 'I';
@@ -194,6 +196,7 @@ void AddOptions(std::string& payload, const RunOptions& options) {
   AddField(payload, FlagText(rules.dedupe));
   AddField(payload, OptionalAmountText(rules.min_price_micros));
   AddField(payload, OptionalAmountText(rules.max_price_micros));
+  AddField(payload, settings.import_folder);
 }
 
 std::optional<std::int64_t> ReadAmount(std::optional<std::string_view> field) {
@@ -230,7 +233,14 @@ std::optional<app::TitleRule> ReadTitleRule(Fields& fields, std::size_t payload_
   return title;
 }
 
-std::optional<RunOptions> ReadOptions(Fields& fields, std::size_t payload_size) {
+// What a journal's version wrote.
+struct JournalVersion {
+  bool options = true;        // the start time and the options: from version 2
+  bool import_folder = true;  // last of the options: from version 3
+};
+
+std::optional<RunOptions> ReadOptions(Fields& fields, std::size_t payload_size,
+                                      JournalVersion version) {
   RunOptions options;
   app::Settings& settings = options.settings;
   convert::RowOptions& row = options.row;
@@ -279,29 +289,43 @@ std::optional<RunOptions> ReadOptions(Fields& fields, std::size_t payload_size) 
   rules.dedupe = *dedupe;
   rules.min_price_micros = *min_price;
   rules.max_price_micros = *max_price;
+  if (version.import_folder) {
+    const auto import_folder = fields.Next();
+    // Written as a run took it; anything else is no folder to name pictures in.
+    if (!import_folder || app::ParseImportFolder(*import_folder) != *import_folder) {
+      return std::nullopt;
+    }
+    settings.import_folder = *import_folder;
+  }
   return options;
 }
 
-std::optional<JournalHeader> DecodeHeader(std::string_view payload, bool with_options) {
+std::string_view LayoutText(app::PackageFormat format) {
+  return format == app::PackageFormat::k4X ? "4" : "5";
+}
+
+std::optional<app::PackageFormat> LayoutOf(std::string_view text) {
+  for (const auto format : {app::PackageFormat::k4X, app::PackageFormat::k5X}) {
+    if (text == LayoutText(format)) return format;
+  }
+  return std::nullopt;
+}
+
+std::optional<JournalHeader> DecodeHeader(std::string_view payload, JournalVersion version) {
   Fields fields(payload);
   JournalHeader header;
   const auto path = fields.Next();
   const auto format = fields.Next();
-  if (!path || !format) return std::nullopt;
+  const std::optional<app::PackageFormat> layout = format ? LayoutOf(*format) : std::nullopt;
+  if (!path || !layout) return std::nullopt;
   header.package_path = *path;
-  if (*format == "4") {
-    header.package_format = app::PackageFormat::k4X;
-  } else if (*format == "5") {
-    header.package_format = app::PackageFormat::k5X;
-  } else {
-    return std::nullopt;
-  }
-  if (with_options) {
+  header.package_format = *layout;
+  if (version.options) {
     const auto started = fields.Next();
     const std::optional<std::uint64_t> seconds = started ? Decimal(*started) : std::nullopt;
     if (!seconds) return std::nullopt;
     header.started = static_cast<std::int64_t>(*seconds);
-    header.options = ReadOptions(fields, payload.size());
+    header.options = ReadOptions(fields, payload.size(), version);
     if (!header.options) return std::nullopt;
     header.options->settings.package_format = header.package_format;
   }
@@ -427,7 +451,7 @@ std::string JournalPathOf(std::string_view package_path) {
 std::string EncodeJournalStart(const JournalHeader& header) {
   std::string payload;
   AddField(payload, header.package_path);
-  AddField(payload, header.package_format == app::PackageFormat::k4X ? "4" : "5");
+  AddField(payload, LayoutText(header.package_format));
   AddField(payload, std::to_string(std::max<std::int64_t>(header.started, 0)));
   AddOptions(payload, header.options.value_or(RunOptions{}));
   AddField(payload, std::to_string(header.rows.size()));
@@ -451,14 +475,18 @@ std::string EncodeJournalItem(const JournalItem& item) {
 }
 
 JournalReading ParseJournal(std::string_view bytes) {
-  const bool version1 = bytes.starts_with(kFirstLineVersion1);
-  if (!version1 && !bytes.starts_with(kFirstLine)) {
-    return Failed(JournalProblem::kDamaged, "not an itempack run journal");
+  std::optional<JournalVersion> version;
+  if (bytes.starts_with(kFirstLine)) version = JournalVersion{};
+  if (bytes.starts_with(kFirstLineVersion2)) version = JournalVersion{.import_folder = false};
+  if (bytes.starts_with(kFirstLineVersion1)) {
+    version = JournalVersion{.options = false, .import_folder = false};
   }
+  if (!version) return Failed(JournalProblem::kDamaged, "not an itempack run journal");
+  // Each version's first line is as long.
   std::size_t at = kFirstLine.size();
   const std::optional<RawRecord> first = ReadRecord(bytes.substr(at));
   std::optional<JournalHeader> header;
-  if (first && first->tag == kHeaderTag) header = DecodeHeader(first->payload, !version1);
+  if (first && first->tag == kHeaderTag) header = DecodeHeader(first->payload, *version);
   if (!header) return Failed(JournalProblem::kDamaged, "the journal holds no whole header");
   at += first->size;
 

@@ -20,7 +20,7 @@ namespace run {
 // named after it with ".journal" added ("csv1700000000.csv.journal"), so the
 // package path alone finds it, and it goes where the package goes.
 //
-// The file is the line "itempack run journal 2\n", then records:
+// The file is the line "itempack run journal 3\n", then records:
 //
 //   tag ' ' length ' ' digest '\n' payload '\n'
 //
@@ -28,8 +28,9 @@ namespace run {
 // the payload's bytes in decimal; digest the MD5, in lower-case hex, of the
 // tag, the space and the length followed by the payload.
 // The payload is a sequence of fields, each a netstring: length ':' bytes ','.
-//   header: package path, layout ("4" or "5"), the start time, the run's
-//           options (RunOptions, a field each: see EncodeJournalStart), N,
+//   header: package path, layout ("4" or "5"), the start time, the
+//           run's options (RunOptions, a field each: see EncodeJournalStart,
+//           the import folder last), N,
 //           then each of the run's N rows as name, price, address and item ID;
 //   item:   its position among the run's rows (1 to N), its item ID, its
 //           package row as the run holds it (with placeholders), the number
@@ -37,8 +38,9 @@ namespace run {
 // Every text is GBK, as the run holds it. The length and the digest make a
 // record that was cut short, or holds bytes never written, fail to read: the
 // reading stops before it, so a torn last record is left out, never misread.
-// A journal of version 1 ("itempack run journal 1\n") has neither the start
-// time nor the options; it is still read.
+// A journal of version 2 has no import folder among the options, one of
+// version 1 ("itempack run journal 1\n") neither the start time nor the
+// options; both are still read, version 2's with no import folder.
 
 // What shapes a run's rows, as the run took it when it started: a run that
 // goes on after a cut goes on with these, whatever the settings say by then.

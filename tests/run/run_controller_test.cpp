@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/messages.h"
 #include "app/ports/option_controls.h"
 #include "app/settings/output_path.h"
 #include "common/clock.h"
@@ -377,6 +378,19 @@ TEST_F(RunTest, BoxPathWithoutFileNameStartsNothing) {
   EXPECT_EQ(ui_thread_.Call([this] { return prompts_.recorded.Messages(); }),
             (std::vector<app::ShownMessage>{{"请检查文件名是否正确！"_gbk, "提示"_gbk}}));
   EXPECT_EQ(ListIds().size(), 1u);
+}
+
+// A saved import folder that is not one would leave the pictures named as on
+// this machine: the run does not start, and its box says why.
+TEST_F(RunTest, ImportFolderThatIsNoFolderStartsNothing) {
+  settings_.import_folder_problem = app::messages::ImportFolderInvalid("D:淘宝数据包"_gbk);
+  AddRows(CatalogIds(1));
+
+  EXPECT_FALSE(controller_->StartRun());
+  EXPECT_EQ(ui_thread_.Call([this] { return prompts_.recorded.Messages(); }),
+            (std::vector<app::ShownMessage>{{settings_.import_folder_problem, "提示"_gbk}}));
+  EXPECT_EQ(ListIds().size(), 1u);
+  EXPECT_FALSE(std::filesystem::exists(Desktop()));
 }
 
 }  // namespace

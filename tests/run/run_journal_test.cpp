@@ -12,6 +12,7 @@
 
 #include "common/digest.h"
 #include "common/encoding.h"
+#include "common/gbk_text.h"
 #include "temp_folder.h"
 
 using namespace common::literals;
@@ -43,7 +44,8 @@ JournalHeader Header(const std::filesystem::path& folder) {
           RunOptions{.settings = {.desc_image_mode = app::DescImageMode::kMarketOnly,
                                   .desc_image_failure = app::ImageFailure::kRetry,
                                   .package_format = app::PackageFormat::k4X,
-                                  .listing_rules = rules},
+                                  .listing_rules = rules,
+                                  .import_folder = "\\\\server\\share\\淘宝,数据包 1"_gbk},
                      .row = {.format4_selected = true,
                              .sale = {.remove_sale_props = true, .collect_custom_sale_props = true},
                              .hyperlink = {.mode = convert::HyperlinkMode::kKeep,
@@ -278,6 +280,41 @@ TEST_F(RunJournalTest, VersionOneJournalStillReadsWithoutOptions) {
   ASSERT_TRUE(reading.contents) << reading.reason;
   EXPECT_EQ(reading.contents->header, version1);
   EXPECT_EQ(reading.contents->items, std::vector<JournalItem>{Item(header_, 2)});
+}
+
+// Version 2 wrote the options without the import folder: its runs named
+// their pictures as on this machine, and go on so.
+TEST_F(RunJournalTest, VersionTwoJournalStillReadsWithoutTheImportFolder) {
+  JournalHeader version2 = header_;
+  version2.options->settings.import_folder = "D:\\MARK"_gbk;
+  const std::string start = EncodeJournalStart(version2);
+  const std::string head_line = "itempack run journal 3\n";
+  ASSERT_TRUE(start.starts_with(head_line));
+  const std::string record = start.substr(head_line.size());
+  const std::size_t payload_start = record.find('\n') + 1;
+  // The import folder is the last field of the options; the payload without it is version 2's.
+  const std::string payload = common::ReplaceAll(
+      record.substr(payload_start, record.size() - payload_start - 1), "7:D:\\MARK,", "");
+  const std::string head = "H " + std::to_string(payload.size());
+  const std::string bytes = "itempack run journal 2\n" + head + " " +
+                            common::Md5Hex(head + payload) + "\n" + payload + "\n" +
+                            EncodeJournalItem(Item(header_, 2));
+  ASSERT_NE(payload.size(), record.size() - payload_start - 1);
+
+  const JournalReading reading = ParseJournal(bytes);
+
+  ASSERT_TRUE(reading.contents) << reading.reason;
+  version2.options->settings.import_folder.clear();
+  EXPECT_EQ(reading.contents->header, version2);
+  EXPECT_EQ(reading.contents->items, std::vector<JournalItem>{Item(header_, 2)});
+}
+
+// A run names its pictures in the folder it took; a journal that holds no
+// folder a run takes is no journal of ours.
+TEST_F(RunJournalTest, ImportFolderThatIsNoFolderIsDamaged) {
+  JournalHeader header = header_;
+  header.options->settings.import_folder = "D:淘宝数据包"_gbk;
+  EXPECT_EQ(ParseJournal(EncodeJournalStart(header)).problem, JournalProblem::kDamaged);
 }
 
 TEST_F(RunJournalTest, ImagesAreIntactOnlyWhenEachFileHasItsSize) {

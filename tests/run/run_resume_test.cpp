@@ -173,6 +173,30 @@ TEST_F(RunResumeTest, CutRunGoesOnAndEndsAsARunNeverCut) {
   }
 }
 
+// A run goes on naming its pictures in the import folder it began with,
+// whatever the settings say by then, and its completion says where the
+// package goes.
+TEST_F(RunResumeTest, ResumedRunKeepsTheImportFolderItBeganWith) {
+  settings_.desc_image_mode = app::DescImageMode::kAll;
+  settings_.import_folder = "D:\\淘宝数据包"_gbk;
+  const std::vector<std::string> ids = CatalogIds(4);
+  CutRun(ids, Package(), 2);
+  settings_.import_folder = "E:\\换了"_gbk;
+
+  EXPECT_EQ(controller_->ResumeRun(JournalOf(Package())).refusal, ResumeRefusal::kNone);
+  const std::optional<Completion> completion = controller_->WaitUntilIdle();
+
+  ASSERT_TRUE(completion);
+  EXPECT_EQ(completion->succeeded, 4);
+  EXPECT_EQ(completion->import_folder, "D:\\淘宝数据包"_gbk);
+  EXPECT_EQ(LabelsOf(*completion).copy_to, "把数据包文件夹复制到 D:\\淘宝数据包 后再导入"_gbk);
+  const std::string package = app::ReadFileBytes(common::PathFromText(Package()));
+  EXPECT_TRUE(common::ContainsText(package, "file:///D:/淘宝数据包/items/"_gbk));
+  EXPECT_TRUE(common::ContainsText(package, "<img>D:\\淘宝数据包\\items\\"_gbk));
+  EXPECT_FALSE(common::ContainsText(package, "换了"_gbk));
+  EXPECT_FALSE(common::ContainsText(package, common::TextFromPath(temp_.Path())));
+}
+
 TEST_F(RunResumeTest, RefusedResumeChangesNothing) {
   const std::vector<std::string> ids = CatalogIds(3);
   const std::vector<std::string> reversed(ids.rbegin(), ids.rend());

@@ -51,6 +51,7 @@ TEST_P(SettingsPortConformanceTest, StartsInTheWindowsStartState) {
   EXPECT_EQ(options.SelectedFailureItem(), -1);
   EXPECT_EQ(options.FailureItemText(), "");
   EXPECT_EQ(controls_->replacement_link_box.Text(), "");
+  EXPECT_EQ(options.ImportFolderText(), "");
   EXPECT_EQ(controls_->save_path_box.Text(), SavePathHint());
 }
 
@@ -107,13 +108,17 @@ TEST_P(SettingsPortConformanceTest, ComboSelectsOnlyItsThreeItems) {
 }
 
 TEST_P(SettingsPortConformanceTest, EditBoxesHoldTextsUnchanged) {
-  for (const auto& text : {"http://a/?q=宝贝&x=1"_gbk, std::string("  padded  "),
-                           "/home/u/桌面/数据包.csv"_gbk, std::string()}) {
+  // "誠" (D5 5C) ends in the byte of "\".
+  for (const auto& text :
+       {"http://a/?q=宝贝&x=1"_gbk, std::string("  padded  "), "/home/u/桌面/数据包.csv"_gbk,
+        "D:\\淘宝数据包\\誠"_gbk, std::string()}) {
     SCOPED_TRACE(text);
     controls_->replacement_link_box.SetText(text);
     controls_->save_path_box.SetText("other " + text);
+    controls_->options.SetImportFolderText("import " + text);
     EXPECT_EQ(controls_->replacement_link_box.Text(), text);
     EXPECT_EQ(controls_->save_path_box.Text(), "other " + text);
+    EXPECT_EQ(controls_->options.ImportFolderText(), "import " + text);
   }
 }
 

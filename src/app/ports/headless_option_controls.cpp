@@ -67,4 +67,8 @@ std::string HeadlessOptionControls::FailureItemText() const {
   return FailureHandlingItems()[static_cast<std::size_t>(failure_item_)];
 }
 
+std::string HeadlessOptionControls::ImportFolderText() const { return import_folder_; }
+
+void HeadlessOptionControls::SetImportFolderText(std::string_view text) { import_folder_ = text; }
+
 }  // namespace app

@@ -20,6 +20,8 @@ class HeadlessOptionControls final : public OptionControls {
   int SelectedFailureItem() const override;
   void SelectFailureItem(int index) override;
   std::string FailureItemText() const override;
+  std::string ImportFolderText() const override;
+  void SetImportFolderText(std::string_view text) override;
 
  private:
   struct Box {
@@ -30,6 +32,7 @@ class HeadlessOptionControls final : public OptionControls {
   std::array<Box, 4> boxes_;
   std::array<bool, 5> radios_{};
   int failure_item_ = -1;
+  std::string import_folder_;
 };
 
 }  // namespace app

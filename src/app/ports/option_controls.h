@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/messages.h"
@@ -56,6 +57,10 @@ class OptionControls {
   virtual void SelectFailureItem(int index) = 0;
   // The selected item's text; empty when nothing is selected.
   virtual std::string FailureItemText() const = 0;
+
+  // The edit box "导入电脑上的数据包文件夹" (GBK), empty in the start state.
+  virtual std::string ImportFolderText() const = 0;
+  virtual void SetImportFolderText(std::string_view text) = 0;
 };
 
 }  // namespace app

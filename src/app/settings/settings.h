@@ -43,6 +43,13 @@ struct Settings {
   // The box that says which [RULES] value does not read, GBK; empty when all
   // read. A run or a collect does not start while it is set.
   std::string rules_problem = {};
+  // [SAVE] import_folder as app::ParseImportFolder gives it (GBK): where the
+  // seller copies the package folder on the Windows machine that imports it;
+  // empty: the images are named as on this machine.
+  std::string import_folder = {};
+  // The box that says the saved import folder is no Windows folder, GBK;
+  // empty when it is one or none is set. A run does not start while it is set.
+  std::string import_folder_problem = {};
 
   bool operator==(const Settings&) const = default;
 };

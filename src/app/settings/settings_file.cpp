@@ -10,6 +10,7 @@
 #include "app/ports/option_controls.h"
 #include "app/ports/prompts.h"
 #include "app/ports/text_control.h"
+#include "app/settings/import_folder.h"
 #include "common/encoding.h"
 #include "common/ui_thread.h"
 
@@ -93,9 +94,19 @@ void SettingsFile::Load() {
   options_.CheckRadio(format4 ? OptionRadioButton::kFormat4 : OptionRadioButton::kFormat5);
   settings_.package_format = format4 ? PackageFormat::k4X : PackageFormat::k5X;
 
+  const std::string import_text = file_.Read(kSaveSection, "import_folder");
+  options_.SetImportFolderText(import_text);
+  SetImportFolder(import_text);
+
   settings_.listing_rules = ReadListingRules(file_);
   settings_.rules_problem = RulesProblemText();
   pending_rules_ = settings_.listing_rules;
+}
+
+void SettingsFile::SetImportFolder(std::string_view text) {
+  const std::optional<std::string> folder = ParseImportFolder(text);
+  settings_.import_folder = folder.value_or(std::string());
+  settings_.import_folder_problem = folder ? std::string() : messages::ImportFolderInvalid(text);
 }
 
 std::string SettingsFile::RulesProblemText() const {
@@ -154,6 +165,21 @@ void SettingsFile::Save() {
   const bool format4 = options_.IsRadioChecked(OptionRadioButton::kFormat4);
   if (!WriteKey(kSaveSection, "type", format4 ? "4" : "5")) return;
   settings_.package_format = format4 ? PackageFormat::k4X : PackageFormat::k5X;
+
+  // Checked before it is written: a folder that is not one must not be used.
+  const std::string import_text = options_.ImportFolderText();
+  const std::optional<std::string> import_folder = ParseImportFolder(import_text);
+  if (!import_folder) {
+    prompts_.ShowMessage(messages::ImportFolderInvalid(import_text), DefaultMessageTitle());
+    return;
+  }
+  // A file that never had one keeps its bytes while the box stays empty.
+  if (*import_folder != file_.Read(kSaveSection, "import_folder") &&
+      !WriteKey(kSaveSection, "import_folder", *import_folder)) {
+    return;
+  }
+  options_.SetImportFolderText(*import_folder);
+  SetImportFolder(*import_folder);
 
   // A file that never had rules keeps its bytes while they stay off; one with
   // a value that does not read takes the rules the window shows.

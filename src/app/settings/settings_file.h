@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 #include "app/settings/ini_file.h"
 #include "app/settings/settings.h"
@@ -25,7 +26,7 @@ class SettingsFile {
                TextControl& replacement_link_box, Prompts& prompts, std::filesystem::path file);
 
   // Missing keys, or a missing file, load the defaults: description images on,
-  // failure handling 3, hyperlinks removed, format 5.
+  // failure handling 3, hyperlinks removed, format 5, no import folder.
   void LoadSettings();
 
   // Writes the keys one by one. A validation message stops it half-way: keys
@@ -48,6 +49,9 @@ class SettingsFile {
   void ReportUnwritten(const std::string& failure);  // why a write failed, UTF-8
   // The box for a [RULES] value that does not read; empty when all read.
   std::string RulesProblemText() const;
+  // The import folder of the settings, or its problem, from the text of
+  // [SAVE] import_folder.
+  void SetImportFolder(std::string_view text);
 
   common::UiThread& ui_thread_;
   OptionControls& options_;
