@@ -2,12 +2,18 @@
 
 #include <initializer_list>
 
+#include "market/picture_encoding.h"
+
 namespace market {
 namespace {
 
 std::string Bytes(std::initializer_list<unsigned char> bytes) {
   return {bytes.begin(), bytes.end()};
 }
+
+// What the corrupt pictures lack: fewer bytes than the pixel data of each
+// holds, which both formats put after the header.
+constexpr std::size_t kCutBytes = 8;
 
 }  // namespace
 
@@ -80,6 +86,32 @@ const std::string& TiffImage() {
        0x02, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x08, 0x00, 0x08, 0x00, 0x08, 0x00, 0x48,
        0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x48, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00,
        0xC0, 0x30, 0x20, 0xC0, 0x30, 0x20, 0xC0, 0x30, 0x20, 0xC0, 0x30, 0x20});
+  return image;
+}
+
+const std::string& WebpImage() {
+  static const std::string image = [] {
+    const std::optional<Pixels> pixels = DecodeJpeg(JpegImage());
+    return pixels ? EncodeWebp(*pixels, WebpCompression::kLossy) : std::string();
+  }();
+  return image;
+}
+
+const std::string& AvifImage() {
+  static const std::string image = [] {
+    const std::optional<Pixels> pixels = DecodeJpeg(JpegImage());
+    return pixels ? EncodeAvif(*pixels) : std::string();
+  }();
+  return image;
+}
+
+const std::string& CorruptWebpImage() {
+  static const std::string image = WebpImage().substr(0, WebpImage().size() - kCutBytes);
+  return image;
+}
+
+const std::string& CorruptAvifImage() {
+  static const std::string image = AvifImage().substr(0, AvifImage().size() - kCutBytes);
   return image;
 }
 
