@@ -27,11 +27,11 @@
 #include "gui/main_window.h"
 #include "market/image_routes.h"
 #include "market/item_catalog.h"
-#include "market/item_credentials.h"
 #include "market/item_service.h"
 #include "market/sample_market.h"
 #include "market/sample_shops.h"
 #include "market/server.h"
+#include "market_desktop.h"
 #include "run/run_journal.h"
 #include "strict_market_fixture.h"
 #include "temp_folder.h"
@@ -65,24 +65,8 @@ class SessionTest : public testing::Test {
   // The desktop app with every endpoint on the market's host of `port`, and
   // these lines added to [ENDPOINTS].
   void StartDesktop(int port, const std::string& more_endpoints = "") {
-    const auto files = app::DataFilesIn(home_.Path());
-    std::filesystem::create_directories(files.options_folder);
-    const std::string host = "127.0.0.1:" + std::to_string(port);
-    app::WriteFileBytes(files.settings_file,
-                        "[ENDPOINTS]\r\nitem_host=" + host + "\r\ngateway_host=" + host +
-                            "\r\nproxy_a_host=" + host + "\r\nproxy_b_host=" + host +
-                            "\r\nlogin_host=" + host + "\r\n" + more_endpoints);
-    app::WriteFileBytes(files.credentials_file,
-                        std::string(market::kGatewayKey) + " " + market::kGatewaySecret + "\n" +
-                            market::kProxyAKey + " " + market::kProxyASecret + "\n");
-    desktop_ = Desktop::Start({
-        .files = app::DataFilesIn(home_.Path()),
-        .prompts = prompts_,
-        .shell = shell_,
-        .desktop_folder = [this] { return user_desktop_.Path(); },
-        .exit = [](int) {},
-        .tray_available = [] { return true; },
-    });
+    WriteMarketSettings(home_.Path(), port, more_endpoints);
+    desktop_ = StartTestDesktop(home_.Path(), prompts_, shell_, user_desktop_.Path());
     ASSERT_NE(desktop_, nullptr);
   }
 
