@@ -20,9 +20,10 @@ inline constexpr std::string_view kPlaceholderGif{
 bool IsFailedImage(std::string_view bytes);
 
 struct DescImageDownload {
-  std::string bytes;
-  // ShortDigest of the captured host and path, ".", the sniffed type: an
-  // image's name is the one of its http form, whatever form it came in.
+  std::string bytes;  // as written: a WebP or AVIF picture as JPEG
+  // ShortDigest of the captured host and path, ".", the sniffed type of the
+  // bytes as written ("jpg" for a WebP or AVIF picture): an image's name is
+  // the one of its http form, whatever form it came in.
   std::string name;
   bool failed = false;
 };
@@ -32,7 +33,9 @@ struct DescImageDownload {
 // every "amp;" removed. The component transfer first; when the type gives a
 // name over 20 characters (no known type, or "tiff"), the page transfer once
 // more, and its bytes count. A body over its limit or cut short fails the
-// attempt. Passes the gate before each request; a stop ends the attempt as failed.
+// attempt, and so does a WebP or AVIF picture that does not convert to JPEG
+// (MakeReadable). Passes the gate before each request; a stop ends the attempt
+// as failed.
 DescImageDownload FetchDescImage(std::string_view captured, const RunGate& gate,
                                  const ImageFetchers& fetchers);
 

@@ -31,12 +31,13 @@ enum class DescImageKind {
 // one image in two forms is one file. With settings.listing_rules'
 // full_size_images each image is fetched at its full-size address first, and
 // named after it; the address as captured is fetched when that brings no
-// image, before a failure is handled. settings.desc_image_mode kMarketOnly
-// skips addresses without "taobao" in their host and path; a failed image
-// is kept, cut out, or tried once more and then cut out, as
-// settings.desc_image_failure says. Uses `pattern` for the search. Passes
-// the job's gate before each image and each request; once stopped, returns the
-// text as rewritten so far.
+// image, before a failure is handled. A WebP or AVIF picture is written as a
+// JPEG and named as one; one that does not convert is a failed image.
+// settings.desc_image_mode kMarketOnly skips addresses without "taobao" in
+// their host and path; a failed image is kept, cut out, or tried once more and
+// then cut out, as settings.desc_image_failure says. Uses `pattern` for the
+// search. Passes the job's gate before each image and each request; once
+// stopped, returns the text as rewritten so far.
 std::string DownloadDescImages(DescImageKind kind, std::string_view text,
                                const app::Settings& settings, parse::RegexObject& pattern,
                                const ImageJob& job);

@@ -1,6 +1,8 @@
 #include "convert/main_images.h"
 
 #include <functional>
+#include <optional>
+#include <utility>
 
 #include "app/operation_log.h"
 #include "common/digest.h"
@@ -9,6 +11,7 @@
 #include "convert/image_file.h"
 #include "convert/image_job.h"
 #include "convert/image_names.h"
+#include "convert/jpeg_conversion.h"
 #include "convert/live_options.h"
 #include "convert/messages.h"
 #include "convert/run_gate.h"
@@ -33,6 +36,27 @@ std::string ImageText(const parse::XmlDocument& answer, const ImageGroup& group,
   return answer.TextAt(std::string(group.list_path) + "/@" + std::to_string(k) + "/" + field);
 }
 
+// One try at an image: what came, its body as the listing tool reads it, and
+// why it is no image to write.
+struct MainImage {
+  net::FetchResult fetched;
+  std::optional<std::string> broken;  // why, in plain English; nothing when the body is written
+};
+
+// A body over its limit or cut short, and a WebP or AVIF picture that does not
+// convert, are not the image; any other body is written as it came.
+MainImage FetchMainImage(net::FetchResult fetched) {
+  MainImage image{std::move(fetched), std::nullopt};
+  if (IsBrokenImage(image.fetched.failure)) {
+    image.broken = image.fetched.failure.text;
+    return image;
+  }
+  ReadablePicture readable = MakeReadable(std::move(image.fetched.body));
+  image.fetched.body = std::move(readable.bytes);
+  if (!readable.failure.empty()) image.broken = std::move(readable.failure);
+  return image;
+}
+
 // The picture entry of image k whose file is named `digest`.
 using PictureEntry = std::function<std::string(const std::string& digest, int k)>;
 
@@ -48,20 +72,23 @@ std::string DownloadGroup(const parse::XmlDocument& answer, const ImageJob& job,
     job.log.AppendLogLine(messages::ImageDownloading(k, count, group.name));
     const std::string digest = common::Md5Hex(stamps.Next() + job.title + job.num_id);
     picture += entry(digest, k);
-    const net::FetchResult fetched = FetchFullSizeFirst(
+    const MainImage image = FetchFullSizeFirst(
         ImageText(answer, group, k, "url"), size, job.gate,
         [&job](std::string_view address) {
-          return job.fetchers.page(ImageFetchAddress(address), job.gate.StopToken());
+          return FetchMainImage(
+              job.fetchers.page(ImageFetchAddress(address), job.gate.StopToken()));
         },
-        [](const net::FetchResult& tried) { return !tried.Ok() || IsFailedImage(tried.body); });
+        [](const MainImage& tried) {
+          return tried.broken || !tried.fetched.Ok() || IsFailedImage(tried.fetched.body);
+        });
     if (job.gate.StopRequested()) return picture;
-    if (IsBrokenImage(fetched.failure)) {
+    if (image.broken) {
       if (job.fetch_failure != nullptr && job.fetch_failure->empty()) {
-        *job.fetch_failure = messages::ImageNotFetched(group.name, k, count, fetched.failure.text);
+        *job.fetch_failure = messages::ImageNotFetched(group.name, k, count, *image.broken);
       }
       continue;
     }
-    WriteImageFile(job, JoinPathText(job.image_folder, digest + ".tbi"), fetched.body);
+    WriteImageFile(job, JoinPathText(job.image_folder, digest + ".tbi"), image.fetched.body);
   }
   if (job.gate.StopRequested()) return picture;
   job.log.AppendLogLine(messages::ImagesDone(job.Position(), group.name));

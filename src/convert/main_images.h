@@ -17,10 +17,12 @@ struct ImageJob;
 
 // The item's main images ("item_imgs" of the answer): each fetched with
 // FetchPage at its ImageFetchAddress and written, whatever came back but a body
-// over its limit or cut short (which goes to the job's fetch_failure), to the
-// image folder as a digest of (stamp, title, item ID) with ".tbi", whichever
-// form its address has. With ImageSize::kFullSize the full-size address is
-// fetched first, and the one as listed when that brings no image. Returns
+// over its limit or cut short and a WebP or AVIF picture that does not convert
+// (which go to the job's fetch_failure), to the image folder as a digest of
+// (stamp, title, item ID) with ".tbi", whichever form its address has; WebP
+// and AVIF are written as JPEG (MakeReadable). With ImageSize::kFullSize the
+// full-size address is fetched first, and the one as listed when that brings
+// no image or one that does not convert. Returns
 // their picture entries in the layout of `package_format` (4 the 4.X layout,
 // else the 5.X one). Logs the start, each image and the end. Passes the job's
 // gate before the start and before each image; once stopped, returns the

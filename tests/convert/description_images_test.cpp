@@ -13,6 +13,7 @@
 #include "common/encoding.h"
 #include "common/gbk_text.h"
 #include "convert/desc_image_fetch.h"
+#include "convert/jpeg_conversion.h"
 #include "images_fixture.h"
 #include "market/image_routes.h"
 #include "net/fetch_page.h"
@@ -85,14 +86,46 @@ const DescCase kCases[] = {
      .expected = R"(<IMG align=""absmiddle"" src=""{REF}"" width=""750"">)",
      .lines = {"get 1/1"},
      .type = "jpg"},
-    {.name = "mobile img: a bare path, for a _.webp address too",
+    {.name = "mobile img: a bare path, for a _.webp address too, whose WebP is a JPEG",
      .kind = kMobileImg,
      .requests = 1,
      .image = "/img/test/photo.png_.webp",
      .text = "<wapDesc><txt>x</txt><img>http://{ADDR}</img></wapDesc>",
      .expected = "<wapDesc><txt>x</txt><img>{REF}</img></wapDesc>",
      .lines = {"get 1/1"},
-     .type = "png"},
+     .type = "jpg"},
+    // Its own bytes would give a hexadecimal name and a second transfer.
+    {.name = "an AVIF is named as the JPEG it is written as, after one transfer",
+     .kind = kImgTag,
+     .requests = 1,
+     .image = "/img/test/photo.gif_.avif",
+     .text = kImgText,
+     .expected = kImgKept,
+     .lines = {"get 1/1"},
+     .type = "jpg"},
+    {.name = "failure 1 keeps the address of a WebP that does not convert",
+     .kind = kImgTag,
+     .requests = 1,
+     .image = market::kCorruptWebpImagePath,
+     .text = kImgText,
+     .expected = kImgText,
+     .lines = {"get 1/1"},
+     .failure = app::ImageFailure::kKeep},
+    {.name = "failure 2 cuts out an AVIF that does not convert",
+     .kind = kBackground,
+     .requests = 1,
+     .image = market::kCorruptAvifImagePath,
+     .text = R"(<table background=""http://{ADDR}"">)",
+     .expected = R"(<table background="""">)",
+     .lines = {"get 1/1", "del 1/1"},
+     .failure = app::ImageFailure::kDelete},
+    {.name = "failure 3 tries a WebP that does not convert again, then cuts it out",
+     .kind = kImgTag,
+     .requests = 2,
+     .image = market::kCorruptWebpImagePath,
+     .text = kImgText,
+     .expected = kImgCut,
+     .lines = {"get 1/1", "retry 1/1"}},
     {.name = "background: a GIF",
      .kind = kBackground,
      .requests = 1,
@@ -285,7 +318,7 @@ TEST_F(DescriptionImagesTest, FetchesNamesAndReferencesEachKind) {
     }
     EXPECT_EQ(files, std::vector<std::string>{file_name});
     EXPECT_EQ(app::ReadFileBytes(common::PathFromText(path)),
-              net::FetchPage(Url(c.fetched ? c.fetched : c.image)));
+              MakeReadable(net::FetchPage(Url(c.fetched ? c.fetched : c.image))).bytes);
   }
 }
 
@@ -384,7 +417,7 @@ const FormCase kFormCases[] = {
      .fetched = {"component https://{H}/img/test/photo.png_.webp"},
      .lines = {"get 1/1"},
      .image = "/img/test/photo.png_.webp",
-     .type = "png"},
+     .type = "jpg"},
     {.name = "mobile img: one image as mixed case HTTPS and protocol-relative",
      .kind = kMobileImg,
      .text = "<img>HTTPS://{H}/img/test/photo.jpg</img><img>//{H}/img/test/photo.jpg</img>",

@@ -12,6 +12,7 @@
 #include "common/gbk_text.h"
 #include "convert/description_images.h"
 #include "convert/image_names.h"
+#include "convert/jpeg_conversion.h"
 #include "convert/main_images.h"
 #include "images_fixture.h"
 #include "market/image_routes.h"
@@ -64,6 +65,8 @@ TEST_F(FullSizeImagesTest, MainAndSalesAttributeImagesFetchTheFullSizeFirst) {
     std::vector<std::string> files;    // in the picture field's order
   };
   const std::string& thumbnail = market::ThumbnailImage();
+  // The sized address asks for WebP, written as a JPEG.
+  const std::string webp_thumbnail = ConvertToJpeg(market::WebpImage()).jpeg;
   const Case cases[] = {
       {"full size",
        ImageSize::kFullSize,
@@ -78,7 +81,7 @@ TEST_F(FullSizeImagesTest, MainAndSalesAttributeImagesFetchTheFullSizeFirst) {
        {"http://" + Captured(kSizedJpeg), "https://" + Captured(kSizedPng),
         "https://" + Captured(market::kGifImagePath), "http://" + Captured(kSizedOnly),
         "http://" + Captured(kSizedJpeg + "_.webp")},
-       {thumbnail, thumbnail, market::GifImage(), thumbnail, thumbnail}},
+       {thumbnail, thumbnail, market::GifImage(), thumbnail, webp_thumbnail}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -195,6 +198,45 @@ TEST_F(FullSizeImagesTest, DescriptionImagesAreNamedAndReferencedAfterTheAddress
     EXPECT_EQ(FileNames(folder), std::vector<std::string>{file_name});
     EXPECT_EQ(app::ReadFileBytes(common::PathFromText(path)), c.bytes);
   }
+}
+
+// The full-size picture is a WebP that does not decode; its sized one does.
+TEST_F(FullSizeImagesTest, AFullSizePictureThatDoesNotConvertGivesWayToTheOneAsListed) {
+  const std::string full_size = "/img/conv/photo.jpg";
+  const std::string sized = full_size + "_400x400.jpg";
+  market_.Route(full_size, [](const market::Request&) {
+    return market::Response::Ok(market::CorruptWebpImage(), "image/webp");
+  });
+  market_.Route(sized, [](const market::Request&) {
+    return market::Response::Ok(market::WebpImage(), "image/webp");
+  });
+  const std::string jpeg = ConvertToJpeg(market::WebpImage()).jpeg;
+  app::Settings settings{.desc_image_mode = app::DescImageMode::kAll,
+                         .desc_image_failure = app::ImageFailure::kDelete,
+                         .package_format = app::PackageFormat::kNotSet,
+                         .listing_rules = {}};
+  settings.listing_rules.full_size_images = true;
+  std::string fetch_failure;
+  const ImageJob job = LimitedJob(NewImageFolder("conv"), Utf8ToGbk("马克杯"), {}, &fetch_failure);
+  TakeRecorded();
+
+  const std::string picture =
+      DownloadMainImages(Answer(Elements("item_imgs", "item_img", {Url(sized)})), job,
+                         app::PackageFormat::k5X, ImageSize::kFullSize, stamps_);
+  parse::RegexObject pattern;
+  const std::string text = DownloadDescImages(DescImageKind::kImgTag,
+                                              R"(<IMG src=""http://)" + Captured(sized) + R"("">)",
+                                              settings, pattern, job);
+
+  std::vector<std::string> requested;
+  for (const market::Request& request : TakeRecorded()) requested.push_back(request.target);
+  EXPECT_EQ(requested, (std::vector<std::string>{full_size, sized, full_size, sized}));
+  EXPECT_EQ(fetch_failure, "");
+  EXPECT_EQ(PictureFiles(picture, job.image_folder), std::vector<std::string>{jpeg});
+  const std::string path = JoinPathText(JoinPathText(job.image_folder, Utf8ToGbk("马克杯")),
+                                        common::ShortDigest(Captured(sized)) + ".jpg");
+  EXPECT_EQ(text, R"(<IMG src="")" + FileUrl(path) + R"("">)");
+  EXPECT_EQ(app::ReadFileBytes(common::PathFromText(path)), jpeg);
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
+#include <span>
 #include <string>
 #include <thread>
 #include <vector>
@@ -12,8 +14,11 @@
 #include "common/clock.h"
 #include "common/digest.h"
 #include "common/encoding.h"
+#include "convert/picture_format.h"
 #include "images_fixture.h"
 #include "market/image_routes.h"
+#include "market/picture_encoding.h"
+#include "market/sample_images.h"
 #include "net/fetch_page.h"
 
 using namespace common::literals;
@@ -199,7 +204,7 @@ TEST_F(MainImagesTest, WritesWhateverCameBackAndListsItAll) {
   }
 }
 
-TEST_F(MainImagesTest, AnImageOverItsLimitOrCutShortIsNotWrittenAndSaysWhy) {
+TEST_F(MainImagesTest, AnImageNotWholeOrNotConvertedIsNotWrittenAndSaysWhy) {
   struct Case {
     const char* name;
     const char* path;
@@ -212,6 +217,14 @@ TEST_F(MainImagesTest, AnImageOverItsLimitOrCutShortIsNotWrittenAndSaysWhy) {
        {.max_bytes = 10},
        "too large: more than 10 bytes"},
       {"cut short", kCutImagePath, {}, "truncated: 100 of 1000 bytes"},
+      {"a WebP that does not decode",
+       market::kCorruptWebpImagePath,
+       {},
+       "the WebP picture was not converted to JPEG: its pixels do not decode"},
+      {"an AVIF that does not decode",
+       market::kCorruptAvifImagePath,
+       {},
+       "the AVIF picture was not converted to JPEG: its pixels do not decode (Truncated data)"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -229,6 +242,59 @@ TEST_F(MainImagesTest, AnImageOverItsLimitOrCutShortIsNotWrittenAndSaysWhy) {
     EXPECT_EQ(picture, NameDigest(0, job) + ":1:0:|;" + NameDigest(1, job) + ":1:1:|;");
     EXPECT_EQ(FileNames(common::PathFromText(job.image_folder)),
               std::vector<std::string>{NameDigest(1, job) + ".tbi"});
+  }
+}
+
+// By their bytes: a WebP at an address ending in ".jpg" is converted, a JPEG
+// at one ending in ".webp" is not.
+TEST_F(MainImagesTest, WritesWebpAndAvifAsJpeg) {
+  market_.Route("/img/conv/webp-bytes.jpg", [](const market::Request&) {
+    return market::Response::Ok(market::WebpImage(), "image/jpeg");
+  });
+  market_.Route("/img/conv/jpeg-bytes.webp", [](const market::Request&) {
+    return market::Response::Ok(market::JpegImage(), "image/webp");
+  });
+  const std::string webp = std::string(market::kJpegImagePath) + "_.webp";
+  const std::string avif = std::string(market::kPngImagePath) + "_.avif";
+  struct Image {
+    std::string path;
+    std::optional<std::string> as_came;  // the bytes written when they are not converted
+  };
+  const Image main[] = {{webp, std::nullopt},
+                        {"/img/conv/webp-bytes.jpg", std::nullopt},
+                        {"/img/conv/jpeg-bytes.webp", market::JpegImage()}};
+  const Image sales[] = {{avif, std::nullopt}, {market::kGifImagePath, market::GifImage()}};
+  std::vector<std::string> main_urls;
+  std::vector<std::string> sales_urls;
+  for (const Image& image : main) main_urls.push_back(Url(image.path));
+  for (const Image& image : sales) sales_urls.push_back(Url(image.path));
+  const parse::XmlDocument answer = Answer(
+      ImageElements("item_imgs", "item_img", main_urls) +
+      ImageElements("prop_imgs", "prop_img", sales_urls, {"1627207:28320", "1627207:28341"}));
+  std::string fetch_failure;
+  const ImageJob job = LimitedJob(NewImageFolder("converted"), kTitle, {}, &fetch_failure);
+  StampSequence stamps;
+
+  DownloadMainImages(answer, job, app::PackageFormat::k5X, ImageSize::kAsListed, stamps);
+  DownloadSalesAttributeImages(answer, job, Options(), ImageSize::kAsListed, stamps);
+
+  EXPECT_EQ(fetch_failure, "");
+  const auto folder = common::PathFromText(job.image_folder);
+  int index = 0;
+  for (const auto& group : {std::span<const Image>(main), std::span<const Image>(sales)}) {
+    for (const Image& image : group) {
+      SCOPED_TRACE(image.path);
+      const std::string bytes = app::ReadFileBytes(folder / (NameDigest(index++, job) + ".tbi"));
+      if (image.as_came) {
+        EXPECT_EQ(bytes, *image.as_came);
+        continue;
+      }
+      EXPECT_EQ(PictureFormatOf(bytes), PictureFormat::kJpeg);
+      const std::optional<market::Pixels> pixels = market::DecodeJpeg(bytes);
+      ASSERT_TRUE(pixels);
+      EXPECT_EQ(pixels->width, 2);
+      EXPECT_EQ(pixels->height, 2);
+    }
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -16,6 +17,7 @@ namespace market {
 namespace {
 
 constexpr std::string_view kWebpEnding = "_.webp";
+constexpr std::string_view kAvifEnding = "_.avif";
 
 struct TypedImage {
   std::string_view extension;
@@ -42,6 +44,9 @@ Response ImageAnswer(std::string_view path) {
   return Response::Ok(image.bytes(), image.content_type);
 }
 
+Response WebpAnswer() { return Response::Ok(WebpImage(), "image/webp"); }
+Response AvifAnswer() { return Response::Ok(AvifImage(), "image/avif"); }
+
 Response HtmlAnswer(std::string body) { return Response::Ok(std::move(body), "text/html"); }
 
 Response Slow(const Request& request) {
@@ -55,30 +60,61 @@ Response Slow(const Request& request) {
   return response;
 }
 
-// Serves the path as it is and with "_.webp" appended.
-void AddImage(Server& server, const std::string& path, std::chrono::milliseconds latency,
-              Server::Handler handler) {
-  Server::Handler delayed = [handler = std::move(handler), latency](const Request& request) {
-    Response response = handler(request);
-    response.latency += latency;
-    return response;
-  };
-  server.Route(path + std::string(kWebpEnding), delayed);
-  server.Route(path, std::move(delayed));
-}
-
 Server::Handler Fixed(Response response) {
   return [response = std::move(response)](const Request&) { return response; };
 }
 
-// The image at its full-size path, and at each of its sized ones.
+void AddDelayed(Server& server, std::string path, std::chrono::milliseconds latency,
+                Server::Handler handler) {
+  server.Route(std::move(path), [handler = std::move(handler), latency](const Request& request) {
+    Response response = handler(request);
+    response.latency += latency;
+    return response;
+  });
+}
+
+// An answer that is no picture: the same at the path and with each format ending.
+void AddImage(Server& server, const std::string& path, std::chrono::milliseconds latency,
+              const Server::Handler& handler) {
+  for (const std::string_view ending : {std::string_view(), kWebpEnding, kAvifEnding}) {
+    AddDelayed(server, path + std::string(ending), latency, handler);
+  }
+}
+
+// A picture: `as_named` at the path, WebP and AVIF with their endings; all
+// three in `pictures`' format when it is not kByAddress.
+void AddPicture(Server& server, const std::string& path, std::chrono::milliseconds latency,
+                Response as_named, ServedPictures pictures) {
+  const auto in = [pictures](Response by_address) {
+    switch (pictures) {
+      case ServedPictures::kWebp:
+        return Fixed(WebpAnswer());
+      case ServedPictures::kAvif:
+        return Fixed(AvifAnswer());
+      case ServedPictures::kByAddress:
+        break;
+    }
+    return Fixed(std::move(by_address));
+  };
+  AddDelayed(server, path, latency, in(std::move(as_named)));
+  AddDelayed(server, path + std::string(kWebpEnding), latency, in(WebpAnswer()));
+  AddDelayed(server, path + std::string(kAvifEnding), latency, in(AvifAnswer()));
+}
+
+// The picture at its full-size path (a 404 in every form without one), and
+// the thumbnail at each of its sized ones.
 void AddSizedImage(Server& server, std::string_view full_size_path,
-                   std::chrono::milliseconds latency, Server::Handler handler) {
+                   std::chrono::milliseconds latency, std::optional<Response> full_size,
+                   ServedPictures pictures) {
   const std::string path(full_size_path);
-  AddImage(server, path, latency, std::move(handler));
+  if (full_size) {
+    AddPicture(server, path, latency, std::move(*full_size), pictures);
+  } else {
+    AddImage(server, path, latency, Fixed(Response::NotFound()));
+  }
   for (const std::string_view suffix : kSizeSuffixes) {
-    AddImage(server, path + std::string(suffix), latency,
-             Fixed(Response::Ok(ThumbnailImage(), "image/jpeg")));
+    AddPicture(server, path + std::string(suffix), latency,
+               Response::Ok(ThumbnailImage(), "image/jpeg"), pictures);
   }
 }
 
@@ -103,7 +139,10 @@ std::string_view FullSizePath(std::string_view path) {
   return path;
 }
 
-void AddImageRoutes(Server& server, std::chrono::milliseconds latency) {
+void AddImageRoutes(Server& server, std::chrono::milliseconds latency, ServedPictures pictures) {
+  // Encoded now, so that no answer waits for the encoders.
+  WebpImage();
+  AvifImage();
   std::set<std::string, std::less<>> full_size_paths;
   for (const auto* items : {&ItemCatalog(), &UnlistedItems()}) {
     for (const CatalogItem& item : *items) {
@@ -115,13 +154,14 @@ void AddImageRoutes(Server& server, std::chrono::milliseconds latency) {
   for (const std::string& path : full_size_paths) {
     AddSizedImage(
         server, path, latency,
-        Fixed(path.starts_with(kSizedOnlyFolder) ? Response::NotFound() : ImageAnswer(path)));
+        path.starts_with(kSizedOnlyFolder) ? std::nullopt : std::optional(ImageAnswer(path)),
+        pictures);
   }
   for (const char* path :
        {kJpegImagePath, kPngImagePath, kGifImagePath, kBmpImagePath, kTiffImagePath}) {
-    AddSizedImage(server, path, latency, Fixed(ImageAnswer(path)));
+    AddSizedImage(server, path, latency, ImageAnswer(path), pictures);
   }
-  AddSizedImage(server, kSizedOnlyImagePath, latency, Fixed(Response::NotFound()));
+  AddSizedImage(server, kSizedOnlyImagePath, latency, std::nullopt, pictures);
   AddImage(server, kPlaceholderImagePath, latency,
            Fixed(Response::Ok(PlaceholderGif(), "image/gif")));
   AddImage(server, kEmptyImagePath, latency, Fixed(Response::Ok("", "image/jpeg")));
@@ -136,6 +176,10 @@ void AddImageRoutes(Server& server, std::chrono::milliseconds latency) {
   AddImage(server, kTrailerImagePath, latency,
            Fixed(Response::Ok(JpegImage() + "404", "image/jpeg")));
   AddImage(server, kSlowImagePath, latency, Slow);
+  AddImage(server, kCorruptWebpImagePath, latency,
+           Fixed(Response::Ok(CorruptWebpImage(), "image/webp")));
+  AddImage(server, kCorruptAvifImagePath, latency,
+           Fixed(Response::Ok(CorruptAvifImage(), "image/avif")));
 }
 
 }  // namespace market
