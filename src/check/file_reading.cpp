@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "check/messages.h"
+#include "convert/picture_format.h"
 
 namespace check {
 namespace {
@@ -105,12 +106,6 @@ std::string NotRead(Kind kind) {
 
 PackageText Failure(std::string reason) { return {{}, std::move(reason)}; }
 
-// The image formats the marketplace's picture space takes, by their signatures.
-bool IsImage(std::string_view head) {
-  return head.starts_with("\xFF\xD8\xFF") || head.starts_with("\x89PNG\r\n\x1A\n") ||
-         head.starts_with("GIF87a") || head.starts_with("GIF89a");
-}
-
 }  // namespace
 
 PackageText ReadPackageText(const std::filesystem::path& file) {
@@ -137,15 +132,25 @@ PackageText ReadPackageText(const std::filesystem::path& file) {
 PictureContent PictureContentOf(const std::filesystem::path& file) {
   RegularFile opened(file);
   if (opened.kind() != Kind::kRegular) return PictureContent::kMissing;
-  std::array<char, 8> head{};
+  std::array<char, convert::kPictureHeadBytes> head{};
   const long long got = opened.Read(head.data(), head.size());
   // One the listing tool cannot read either is as good as missing.
   if (got < 0) return PictureContent::kMissing;
   if (got == 0) return PictureContent::kEmpty;
-  if (!IsImage(std::string_view(head.data(), static_cast<std::size_t>(got)))) {
-    return PictureContent::kNotAnImage;
+  // The formats the marketplace's picture space takes, by their signatures.
+  switch (convert::PictureFormatOf(std::string_view(head.data(), static_cast<std::size_t>(got)))) {
+    case convert::PictureFormat::kJpeg:
+    case convert::PictureFormat::kPng:
+    case convert::PictureFormat::kGif:
+      return PictureContent::kImage;
+    case convert::PictureFormat::kWebp:
+      return PictureContent::kWebp;
+    case convert::PictureFormat::kAvif:
+      return PictureContent::kAvif;
+    case convert::PictureFormat::kOther:
+      break;
   }
-  return PictureContent::kImage;
+  return PictureContent::kNotAnImage;
 }
 
 }  // namespace check

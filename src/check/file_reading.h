@@ -28,8 +28,12 @@ PackageText ReadPackageText(const std::filesystem::path& file);
 enum class PictureContent {
   kMissing,     // no regular file by that name that can be read
   kEmpty,       // what a run leaves for a picture whose download failed
-  kNotAnImage,  // neither a JPEG, a PNG nor a GIF by its first bytes
-  kImage,
+  kNotAnImage,  // neither a JPEG, a PNG, a GIF, a WebP nor an AVIF by its first bytes
+  // Images in formats the listing tool does not read: a run converts them to
+  // JPEG, so one is left by an older run or put there by hand.
+  kWebp,
+  kAvif,
+  kImage,  // a JPEG, a PNG or a GIF
 };
 
 // What the picture file is, by its size and its first bytes.

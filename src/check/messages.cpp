@@ -30,6 +30,12 @@ constexpr std::size_t kShownPathBytes = 400;
 
 constexpr const char* kNotAnImage = " is not a JPEG, PNG or GIF image";
 
+// " is a WebP image, not a format the listing tool reads".
+std::string UnreadFormat(std::string_view format) {
+  return " is " + std::string(format == "AVIF" ? "an " : "a ") + std::string(format) +
+         " image, not a format the listing tool reads";
+}
+
 std::string Quoted(std::string_view text) { return "\"" + Shown(text, kShownValueBytes) + "\""; }
 
 std::string Count(std::size_t count, const char* one, const char* many) {
@@ -116,6 +122,10 @@ std::string PictureNotAnImage(std::string_view file_name) {
   return "picture " + Shown(file_name, kShownPathBytes) + kNotAnImage;
 }
 
+std::string PictureUnreadFormat(std::string_view file_name, std::string_view format) {
+  return "picture " + Shown(file_name, kShownPathBytes) + UnreadFormat(format);
+}
+
 std::string LocalFileMissing(std::string_view field, std::string_view path) {
   return std::string(field) + ": image " + Shown(path, kShownPathBytes) + " missing";
 }
@@ -126,6 +136,11 @@ std::string LocalFileEmpty(std::string_view field, std::string_view path) {
 
 std::string LocalFileNotAnImage(std::string_view field, std::string_view path) {
   return std::string(field) + ": image " + Shown(path, kShownPathBytes) + kNotAnImage;
+}
+
+std::string LocalFileUnreadFormat(std::string_view field, std::string_view path,
+                                  std::string_view format) {
+  return std::string(field) + ": image " + Shown(path, kShownPathBytes) + UnreadFormat(format);
 }
 
 std::string LocalFileOnImportMachine(std::string_view field, std::string_view path) {

@@ -47,9 +47,13 @@ std::string NotGbk(std::string_view field, std::size_t offset, std::string_view 
 std::string PictureMissing(std::string_view file_name);
 std::string PictureEmpty(std::string_view file_name);
 std::string PictureNotAnImage(std::string_view file_name);
+// "picture x.tbi is a WebP image, not a format the listing tool reads".
+std::string PictureUnreadFormat(std::string_view file_name, std::string_view format);
 std::string LocalFileMissing(std::string_view field, std::string_view path);
 std::string LocalFileEmpty(std::string_view field, std::string_view path);
 std::string LocalFileNotAnImage(std::string_view field, std::string_view path);
+std::string LocalFileUnreadFormat(std::string_view field, std::string_view path,
+                                  std::string_view format);
 // A Windows path, without an import folder to find it by here.
 std::string LocalFileOnImportMachine(std::string_view field, std::string_view path);
 // A Windows path outside the package's folder there, `package_folder`.

@@ -32,6 +32,11 @@ std::string_view LayoutName(app::PackageFormat layout) {
   return layout == app::PackageFormat::k4X ? "4.X" : "5.X";
 }
 
+// The name of an image format the listing tool does not read.
+std::string_view FormatName(PictureContent content) {
+  return content == PictureContent::kWebp ? "WebP" : "AVIF";
+}
+
 // Lines of the layout's header; without a layout, none known.
 std::size_t HeaderLines(app::PackageFormat layout) {
   if (layout == app::PackageFormat::kNotSet) return 0;
@@ -265,7 +270,8 @@ class RowChecker {
     std::set<std::string> seen;
     for (const std::string& name : PictureFileNames(picture)) {
       if (!seen.insert(name).second) continue;
-      switch (PictureContentOf(image_folder_ / common::PathFromText(name))) {
+      const PictureContent content = PictureContentOf(image_folder_ / common::PathFromText(name));
+      switch (content) {
         case PictureContent::kMissing:
           Add(ProblemKind::kPictureMissing, field, messages::PictureMissing(name));
           break;
@@ -274,6 +280,11 @@ class RowChecker {
           break;
         case PictureContent::kNotAnImage:
           Add(ProblemKind::kPictureNotAnImage, field, messages::PictureNotAnImage(name));
+          break;
+        case PictureContent::kWebp:
+        case PictureContent::kAvif:
+          Add(ProblemKind::kPictureUnreadFormat, field,
+              messages::PictureUnreadFormat(name, FormatName(content)));
           break;
         case PictureContent::kImage:
           break;
@@ -297,7 +308,8 @@ class RowChecker {
                       field, path, convert::PackageFolderThere(import_folder_, package_name_)));
         continue;
       }
-      switch (PictureContentOf(*file)) {
+      const PictureContent content = PictureContentOf(*file);
+      switch (content) {
         case PictureContent::kMissing:
           Add(ProblemKind::kLocalFileMissing, field, messages::LocalFileMissing(field, path));
           break;
@@ -306,6 +318,11 @@ class RowChecker {
           break;
         case PictureContent::kNotAnImage:
           Add(ProblemKind::kLocalFileNotAnImage, field, messages::LocalFileNotAnImage(field, path));
+          break;
+        case PictureContent::kWebp:
+        case PictureContent::kAvif:
+          Add(ProblemKind::kLocalFileUnreadFormat, field,
+              messages::LocalFileUnreadFormat(field, path, FormatName(content)));
           break;
         case PictureContent::kImage:
           break;
@@ -356,12 +373,16 @@ std::string_view KindName(ProblemKind kind) {
       return "picture_empty";
     case ProblemKind::kPictureNotAnImage:
       return "picture_not_an_image";
+    case ProblemKind::kPictureUnreadFormat:
+      return "picture_unread_format";
     case ProblemKind::kLocalFileMissing:
       return "local_file_missing";
     case ProblemKind::kLocalFileEmpty:
       return "local_file_empty";
     case ProblemKind::kLocalFileNotAnImage:
       return "local_file_not_an_image";
+    case ProblemKind::kLocalFileUnreadFormat:
+      return "local_file_unread_format";
     case ProblemKind::kLocalFileElsewhere:
       return "local_file_elsewhere";
     case ProblemKind::kEmptyTitle:

@@ -27,15 +27,19 @@
 namespace check {
 
 enum class ProblemKind {
-  kHeader,               // neither the 4.X nor the 5.X header
-  kFieldCount,           // not the 46 fields of a 4.X row or the 49 of a 5.X one
-  kNotGbk,               // bytes that are not GBK text
-  kPictureMissing,       // a picture entry whose .tbi file is not in the image folder
-  kPictureEmpty,         // a warning: the empty .tbi file a run leaves when a download failed
-  kPictureNotAnImage,    // a .tbi file that is neither a JPEG, a PNG nor a GIF
+  kHeader,             // neither the 4.X nor the 5.X header
+  kFieldCount,         // not the 46 fields of a 4.X row or the 49 of a 5.X one
+  kNotGbk,             // bytes that are not GBK text
+  kPictureMissing,     // a picture entry whose .tbi file is not in the image folder
+  kPictureEmpty,       // a warning: the empty .tbi file a run leaves when a download failed
+  kPictureNotAnImage,  // a .tbi file that is no JPEG, PNG, GIF, WebP or AVIF
+  // A .tbi file that is a WebP or an AVIF, formats the listing tool does not read.
+  kPictureUnreadFormat,
   kLocalFileMissing,     // a local file the description or mobile description refers to
   kLocalFileEmpty,       // such a file that is empty, which a run never writes
-  kLocalFileNotAnImage,  // such a file that is neither a JPEG, a PNG nor a GIF
+  kLocalFileNotAnImage,  // such a file that is no JPEG, PNG, GIF, WebP or AVIF
+  // Such a file that is a WebP or an AVIF.
+  kLocalFileUnreadFormat,
   // A warning: such a file named by a Windows path, which is on the import
   // machine and not here; with an import folder, one outside its package folder.
   kLocalFileElsewhere,

@@ -11,7 +11,8 @@ namespace check {
 namespace {
 
 // The marketplace's picture space takes JPEG, PNG and GIF; the check knows
-// them by their signatures, not by a file's name.
+// them, and WebP and AVIF, which the listing tool does not read, by their
+// signatures, not by a file's name.
 TEST(PictureContentTest, KnowsTheImagesByTheirFirstBytes) {
   app::TempFolder folder;
   struct Case {
@@ -32,6 +33,28 @@ TEST(PictureContentTest, KnowsTheImagesByTheirFirstBytes) {
       {"bytes whose loose hex starts like a JPEG", "\x0F\xFD\x8F", PictureContent::kNotAnImage},
       {"PNG whose line ends were converted", "\x89PNG\n\x1A\n", PictureContent::kNotAnImage},
       {"web page", "<html><body>404</body></html>", PictureContent::kNotAnImage},
+      {"WebP", std::string("RIFF\x24\x00\x00\x00WEBPVP8 ", 16), PictureContent::kWebp},
+      {"WebP cut inside its head", std::string("RIFF\x24\x00\x00\x00WEB", 11),
+       PictureContent::kNotAnImage},
+      {"AVIF",
+       std::string("\x00\x00\x00\x1C"
+                   "ftypavif\x00\x00\x00\x00"
+                   "avifmif1miaf",
+                   28),
+       PictureContent::kAvif},
+      // The brand among the compatible ones, past the box's first 16 bytes.
+      {"AVIF by its compatible brands",
+       std::string("\x00\x00\x00\x20"
+                   "ftypmif1\x00\x00\x00\x00"
+                   "mif1miafMA1Bavif",
+                   32),
+       PictureContent::kAvif},
+      {"HEIC",
+       std::string("\x00\x00\x00\x18"
+                   "ftypheic\x00\x00\x00\x00"
+                   "mif1heic",
+                   24),
+       PictureContent::kNotAnImage},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

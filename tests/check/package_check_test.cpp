@@ -38,6 +38,13 @@ constexpr PackageFormat kLayouts[] = {PackageFormat::k4X, PackageFormat::k5X};
 
 // What the check reads of a picture: its first bytes, a JPEG's here.
 const std::string kImage = "\xFF\xD8\xFF\xE0image";
+// The first bytes of a lossy WebP and of an AVIF, images the listing tool does not read.
+const std::string kWebp = std::string("RIFF\x24\x00\x00\x00WEBPVP8 ", 16);
+const std::string kAvif = std::string(
+    "\x00\x00\x00\x1C"
+    "ftypavif\x00\x00\x00\x00"
+    "avifmif1miaf",
+    28);
 
 // Kind and column of a problem, the column named as the layout's header names
 // it (UTF-8).
@@ -215,6 +222,16 @@ TEST_F(PackageCheckTest, EachFaultIsFoundInItsRowAndColumn) {
       ImageFault("image of both descriptions a web page", "desc/a.jpg", kWebPage,
                  {kDescriptionNotImage},
                  {{kDescriptionNotImage, {ProblemKind::kLocalFileNotAnImage, "无线详情"}}}),
+      ImageFault("picture that is a WebP", "d1.tbi", kWebp,
+                 {{ProblemKind::kPictureUnreadFormat, "新图片"}}),
+      ImageFault("picture that is an AVIF", "d2.tbi", kAvif,
+                 {{ProblemKind::kPictureUnreadFormat, "新图片"}}),
+      ImageFault("background image that is a WebP", "desc/b.png", kWebp,
+                 {{ProblemKind::kLocalFileUnreadFormat, "宝贝描述"}}),
+      ImageFault("image of both descriptions an AVIF", "desc/a.jpg", kAvif,
+                 {{ProblemKind::kLocalFileUnreadFormat, "宝贝描述"}},
+                 {{{ProblemKind::kLocalFileUnreadFormat, "宝贝描述"},
+                   {ProblemKind::kLocalFileUnreadFormat, "无线详情"}}}),
   };
   for (const char* price : {"", "0", "0.00", "-5", "abc", "1.2.3", "12.", ".5", "1e3", " 9"}) {
     faults.push_back(ItemFault(std::string("price \"") + price + "\"",
@@ -249,6 +266,24 @@ TEST_F(PackageCheckTest, EachFaultIsFoundInItsRowAndColumn) {
       if (fault.image != nullptr) app::WriteFileBytes(image, kImage);
     }
   }
+}
+
+// A WebP or an AVIF is an image, but not one the listing tool reads: the line
+// says which it is.
+TEST_F(PackageCheckTest, NamesTheFormatOfAnImageTheListingToolDoesNotRead) {
+  app::WriteFileBytes(images_ / ImageOf("2", "d2.tbi"), kWebp);
+  app::WriteFileBytes(images_ / ImageOf("2", "desc/b.png"), kAvif);
+  const convert::ItemRecord item = Item("2");
+  const PackageCheck check =
+      CheckText(convert::PackageHeader(PackageFormat::k4X) + Row(PackageFormat::k4X, item));
+  std::vector<std::string> lines;
+  for (const Problem& problem : check.problems) lines.push_back(messages::ProblemLine(problem));
+  const std::string row = "row 2 (" + item.title + "): ";
+  EXPECT_EQ(lines, (std::vector<std::string>{
+                       row + "picture 2d2.tbi is a WebP image, not a format the listing tool reads",
+                       row + "宝贝描述: image "_gbk + common::TextFromPath(images_ / "desc") +
+                           "/2b.png is an AVIF image, not a format the listing tool reads"}));
+  EXPECT_FALSE(check.Clean());
 }
 
 // A header saved again in another form still tells the layout, so the rows
