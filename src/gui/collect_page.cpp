@@ -74,6 +74,8 @@ CollectPage::CollectPage(QWidget* parent) : QWidget(parent) {
   completion_button_->hide();
   cancel_button_ = Named(new QPushButton(Utf8("取消")), "取消");
   cancel_button_->hide();
+  browser_button_ = Named(new QPushButton(Utf8("浏览器采集")), "浏览器采集");
+  browser_button_->setToolTip(Utf8("在浏览器中打开店铺或搜索页，采集页面上显示的宝贝"));
   auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), address_box_, nullptr, nullptr,
                                Qt::WidgetShortcut);
   connect(escape, &QShortcut::activated, cancel_button_, [this] {
@@ -85,6 +87,7 @@ CollectPage::CollectPage(QWidget* parent) : QWidget(parent) {
   address_row->addWidget(address_box_, 1);
   address_row->addWidget(button(RunControl::kAddToList, "添加到列表", "添加到列表"));
   address_row->addWidget(cancel_button_);
+  address_row->addWidget(browser_button_);
 
   auto* path_row = new QHBoxLayout();
   path_row->addWidget(new QLabel(Utf8("保存路径：")));
@@ -135,6 +138,7 @@ QPlainTextEdit& CollectPage::OperationLog() const { return *operation_log_; }
 QPushButton& CollectPage::ExportButton() const { return *export_button_; }
 QPushButton& CollectPage::CompletionButton() const { return *completion_button_; }
 QPushButton& CollectPage::CancelButton() const { return *cancel_button_; }
+QPushButton& CollectPage::BrowserButton() const { return *browser_button_; }
 
 QPushButton& CollectPage::Button(run::RunControl control) const {
   return *buttons_[static_cast<int>(control)];

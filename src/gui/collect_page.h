@@ -27,6 +27,8 @@ class CollectPage final : public QWidget {
   QPlainTextEdit& OperationLog() const;   // "编辑框2"
   QPushButton& ExportButton() const;      // "导出列表"
   QPushButton& CompletionButton() const;  // "pms", hidden
+  // "浏览器采集": opens the browser that collects the pages it shows.
+  QPushButton& BrowserButton() const;
   // "取消": beside "添加到列表", shown only while that waits for its page; Esc
   // in the address box presses it then.
   QPushButton& CancelButton() const;
@@ -43,6 +45,7 @@ class CollectPage final : public QWidget {
   QPushButton* export_button_ = nullptr;
   QPushButton* completion_button_ = nullptr;
   QPushButton* cancel_button_ = nullptr;
+  QPushButton* browser_button_ = nullptr;
   QPushButton* buttons_[run::kRunControlCount] = {};
 };
 

@@ -27,6 +27,7 @@
 #include "common/encoding.h"
 #include "gui/address_box_events.h"
 #include "gui/app_icons.h"
+#include "gui/browser_collect_window.h"
 #include "gui/collect_page.h"
 #include "gui/completion_window.h"
 #include "gui/design_name.h"
@@ -110,8 +111,9 @@ MainWindow::MainWindow(MainWindowSetup setup, QWidget* parent)
 
 MainWindow::~MainWindow() {
   // The widgets outlive the core parts; focus moving while they go must not
-  // reach the address box rules.
+  // reach the address box rules, nor a page's answer the item list.
   delete address_box_events_;
+  delete browser_window_;
   StopScanning();
 }
 
@@ -197,6 +199,8 @@ void MainWindow::ConnectCollectPage() {
       settings_file_.SaveSettings();
     }
   });
+
+  connect(&page.BrowserButton(), &QPushButton::clicked, this, [this] { OpenBrowserCollect(); });
 
   QMenu* menu = NewItemListMenu(
       {ui_thread_, item_list_, setup_.prompts, setup_.shell, setup_.files.directory, FoundItems()},
@@ -314,6 +318,18 @@ std::optional<collect::CollectContext> MainWindow::CollectContextNow() {
 FoundItemsTarget MainWindow::FoundItems() {
   return {.list_free = [this] { return run_controls_.IsEnabled(run::RunControl::kImportList); },
           .collect_context = [this] { return CollectContextNow(); }};
+}
+
+void MainWindow::OpenBrowserCollect() {
+  if (browser_window_ == nullptr) {
+    browser_window_ =
+        new BrowserCollectWindow({.ca_file = common::PathFromText(setup_.endpoints.ca_file),
+                                  .hosts = MarketHostsOf(setup_.endpoints),
+                                  .found_items = FoundItems(),
+                                  .log = log_},
+                                 this);
+  }
+  browser_window_->ShowInFront();
 }
 
 void MainWindow::EndCollect() {

@@ -175,6 +175,14 @@ TEST_F(ScreenFitTest, WindowsFitTheScreenAndTheirTexts) {
     Settle();
     ExpectFitted(completion);
 
+    // A window of its own, opened from the 采集 page.
+    tabs.setCurrentIndex(1);
+    QTest::mouseClick(&Find<QAbstractButton>("浏览器采集"), Qt::LeftButton);
+    auto& browser = Child<QWidget>("BrowserCollectWindow");
+    ASSERT_TRUE(browser.isVisible());
+    Settle();
+    ExpectFitted(browser);
+
     SplashWindow splash;
     splash.SetStatus(QString::fromUtf8("正在加载预定信息--"));
     splash.show();
