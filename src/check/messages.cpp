@@ -59,6 +59,9 @@ std::string SummaryLine(const PackageCheck& check) {
     case app::PackageFormat::k5X:
       line = "5.X package, ";
       break;
+    case app::PackageFormat::k5XUnicode:
+      line = "5.X (Unicode) package, ";
+      break;
     case app::PackageFormat::kNotSet:
       line = "package of no known layout, ";
       break;

@@ -18,7 +18,8 @@ namespace check::messages {
 // "row 12 (宝贝名称): " and the detail; "row 1: " and the detail for a row
 // without a title; "warning: " before the detail of a warning.
 std::string ProblemLine(const Problem& problem);
-// "4.X package, 12 rows: no problems" or "...: 3 problems in 2 rows", then
+// "4.X package, 12 rows: no problems" ("5.X package", "5.X (Unicode)
+// package") or "...: 3 problems in 2 rows", then
 // ", 1 warning" when there are warnings.
 std::string SummaryLine(const PackageCheck& check);
 

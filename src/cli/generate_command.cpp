@@ -25,6 +25,7 @@
 #include "app/settings/ini_file.h"
 #include "app/settings/listing_rules.h"
 #include "app/settings/output_path.h"
+#include "app/settings/package_format_text.h"
 #include "app/settings/settings_file.h"
 #include "app/whole_file.h"
 #include "cli/duplicate_ids.h"
@@ -54,7 +55,7 @@ struct GenerateArguments {
   std::filesystem::path list_file;
   std::string out;
   std::string failures;  // the failed items' CSV; empty: none written
-  int format = 0;        // 0: as options.ini says
+  std::string format;    // "4", "5" or "5u"; empty: as options.ini says
   // The import machine's folder, as given (UTF-8); nothing: as options.ini says.
   std::optional<std::string> import_folder;
   std::string desc_images;
@@ -84,8 +85,9 @@ int Fail(const std::string& utf8_reason) {
 // The flags change this run's options only; options.ini stays as it is.
 void ApplyOptionFlags(const GenerateArguments& arguments, const app::SettingsControls& controls) {
   auto& options = controls.options;
-  if (arguments.format == 4) options.CheckRadio(app::OptionRadioButton::kFormat4);
-  if (arguments.format == 5) options.CheckRadio(app::OptionRadioButton::kFormat5);
+  if (arguments.format == "4") options.CheckRadio(app::OptionRadioButton::kFormat4);
+  if (arguments.format == "5") options.CheckRadio(app::OptionRadioButton::kFormat5);
+  if (arguments.format == "5u") options.CheckRadio(app::OptionRadioButton::kFormat5Unicode);
   if (arguments.links == "keep") options.CheckRadio(app::OptionRadioButton::kKeepLinks);
   if (arguments.links == "remove") options.CheckRadio(app::OptionRadioButton::kRemoveLinks);
   if (arguments.links.starts_with("replace=")) {
@@ -163,8 +165,9 @@ app::Settings WithSettingFlags(const GenerateArguments& arguments, app::Settings
       {"keep", app::ImageFailure::kKeep},
       {"delete", app::ImageFailure::kDelete},
       {"retry", app::ImageFailure::kRetry}};
-  if (arguments.format == 4) settings.package_format = app::PackageFormat::k4X;
-  if (arguments.format == 5) settings.package_format = app::PackageFormat::k5X;
+  // The validator lets only formats through.
+  if (!arguments.format.empty())
+    settings.package_format = *app::PackageFormatOfText(arguments.format);
   if (arguments.import_folder) {
     settings.import_folder = ImportFolderOf(*arguments.import_folder);
     settings.import_folder_problem.clear();
@@ -432,7 +435,7 @@ run::RunOptions WithFlags(const GenerateArguments& arguments, run::RunOptions op
   options.settings = WithSettingFlags(arguments, std::move(options.settings));
   options.settings.listing_rules = GenerateRules(options.settings.listing_rules);
   convert::RowOptions& row = options.row;
-  if (arguments.format != 0) row.format4_selected = arguments.format == 4;
+  if (!arguments.format.empty()) row.format4_selected = arguments.format == "4";
   if (arguments.links == "keep") row.hyperlink.mode = convert::HyperlinkMode::kKeep;
   if (arguments.links == "remove") row.hyperlink.mode = convert::HyperlinkMode::kRemove;
   if (arguments.links.starts_with("replace=")) {
@@ -455,7 +458,7 @@ std::vector<std::pair<std::string, GenerateArguments>> SettingFlagsGiven(
     set(alone);
     given.emplace_back(std::move(flag), std::move(alone));
   };
-  add(arguments.format != 0, "--format " + std::to_string(arguments.format),
+  add(!arguments.format.empty(), "--format " + arguments.format,
       [&](GenerateArguments& a) { a.format = arguments.format; });
   add(arguments.import_folder.has_value(),
       "--import-folder " + arguments.import_folder.value_or(""),
@@ -497,11 +500,10 @@ std::vector<std::pair<std::string, GenerateArguments>> SettingFlagsGiven(
 // every flag agrees with the journal; else false, with the reason out.
 bool FlagsAgreeWithJournal(const GenerateArguments& arguments, const run::JournalHeader& header,
                            const std::filesystem::path& journal_file) {
-  const int layout = static_cast<int>(header.package_format);
-  if (arguments.format != 0 && arguments.format != layout) {
-    Fail("--format " + std::to_string(arguments.format) +
-         " is not the layout of the run to resume (" + std::to_string(layout) + ", in " +
-         journal_file.string() + ")");
+  const std::string layout(app::PackageFormatText(header.package_format));
+  if (!arguments.format.empty() && arguments.format != layout) {
+    Fail("--format " + arguments.format + " is not the layout of the run to resume (" + layout +
+         ", in " + journal_file.string() + ")");
     return false;
   }
   if (!header.options) return true;  // an older journal kept only its layout
@@ -877,8 +879,11 @@ Command AddGenerateCommand(CLI::App& app, const GlobalOptions& global) {
   generate->add_option("--failures", arguments->failures,
                        "write the items that failed, and why, to this CSV file (GBK; header "
                        "only when none failed; not written when stopped without a package)");
-  generate->add_option("--format", arguments->format, "淘宝助理 4 or 5 (default: options.ini)")
-      ->check(CLI::IsMember({4, 5}));
+  generate
+      ->add_option("--format", arguments->format,
+                   "淘宝助理 4 or 5, or 5u: the 5.X rows as 淘宝助理 exports them, UTF-16LE and "
+                   "tab-separated, to try when it refuses the 5 file (default: options.ini)")
+      ->check(CLI::IsMember({"4", "5", "5u"}));
   generate
       ->add_option("--import-folder", arguments->import_folder,
                    "the Windows folder the package is copied into on the machine that imports "

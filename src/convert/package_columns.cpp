@@ -132,17 +132,64 @@ constexpr std::array<PackageColumn, 49> kColumns5 = {{
     Field5("wireless_desc", "无线详情", &R::wireless_desc, kEscaped),
     Field5("subtitle", "宝贝卖点", &R::subtitle, kQuoted),
 }};
+
+// The columns of the 63 that 淘宝助理 5.X exports itself (5.5 and later) that
+// the 5.X rows lack, by their place among the 63: itempack has no value for
+// them, and the 5.X（Unicode） file leaves them empty. The others are the 49
+// of the 5.X rows, in their order.
+struct EmptyColumn {
+  std::size_t place;  // from 1
+  std::string_view name;
+  std::string_view label;
+};
+constexpr std::array<EmptyColumn, 14> kEmptyIn5XUnicode = {{
+    {46, "buyareatype", "采购地"},
+    {47, "global_stock_type", "库存类型"},
+    {48, "global_stock_country", "国家地区"},
+    {49, "sub_stock_type", "库存计数"},
+    {52, "sell_promise", "退换货承诺"},
+    {53, "custom_design_flag", "定制工具"},
+    {55, "barcode", "商品条形码"},
+    {56, "sku_barcode", "sku 条形码"},
+    {57, "newprepay", "7天退货"},
+    {59, "cpv_memo", "属性值备注"},
+    {60, "input_custom_cpv", "自定义属性值"},
+    {61, "qualification", "商品资质"},
+    {62, "add_qualification", "增加商品资质"},
+    {63, "o2o_bind_service", "关联线下服务"},
+}};
 // clang-format on
+
+constexpr std::array<PackageColumn, kColumns5.size() + kEmptyIn5XUnicode.size()>
+ColumnsOf5XUnicode() {
+  std::array<PackageColumn, kColumns5.size() + kEmptyIn5XUnicode.size()> columns{};
+  std::size_t from_rows = 0;
+  std::size_t empty = 0;
+  for (std::size_t place = 1; place <= columns.size(); ++place) {
+    if (empty < kEmptyIn5XUnicode.size() && kEmptyIn5XUnicode[empty].place == place) {
+      const EmptyColumn& column = kEmptyIn5XUnicode[empty++];
+      columns[place - 1] = Constant5(column.name, column.label, "", kBare);
+    } else {
+      columns[place - 1] = kColumns5[from_rows++];
+    }
+  }
+  return columns;
+}
+
+constexpr auto kColumns5XUnicode = ColumnsOf5XUnicode();
+static_assert(kColumns5XUnicode.size() == 63);
 
 // "version 1.00" and 47 empty fields: the listing tool checks the first line.
 constexpr std::string_view kVersionLine5 =
     "version 1.00,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,\r\n";
+// As 淘宝助理's own export starts, with nothing after it.
+constexpr std::string_view kVersionLine5XUnicode = "version 1.00\r\n";
 
 std::string HeaderLine(std::span<const PackageColumn> columns,
-                       std::string_view PackageColumn::*name) {
+                       std::string_view PackageColumn::*name, char separator) {
   std::string line;
   for (const PackageColumn& column : columns) {
-    if (!line.empty()) line += ',';
+    if (!line.empty()) line += separator;
     line += column.*name;
   }
   return common::Utf8ToGbk(line) + "\r\n";
@@ -155,12 +202,27 @@ std::span<const PackageColumn> PackageColumns(app::PackageFormat package_format)
   return kColumns5;
 }
 
+std::span<const PackageColumn> FileColumns(app::PackageFormat package_format) {
+  if (package_format == app::PackageFormat::k5XUnicode) return kColumns5XUnicode;
+  return PackageColumns(package_format);
+}
+
+char FieldSeparator(app::PackageFormat package_format) {
+  return package_format == app::PackageFormat::k5XUnicode ? '\t' : ',';
+}
+
 const std::string& PackageHeader(app::PackageFormat package_format) {
-  static const std::string kHeader4 = HeaderLine(kColumns4, &PackageColumn::name);
+  static const std::string kHeader4 = HeaderLine(kColumns4, &PackageColumn::name, ',');
   static const std::string kHeader5 = std::string(kVersionLine5) +
-                                      HeaderLine(kColumns5, &PackageColumn::name) +
-                                      HeaderLine(kColumns5, &PackageColumn::label);
-  return package_format == app::PackageFormat::k4X ? kHeader4 : kHeader5;
+                                      HeaderLine(kColumns5, &PackageColumn::name, ',') +
+                                      HeaderLine(kColumns5, &PackageColumn::label, ',');
+  static const std::string kHeader5XUnicode =
+      std::string(kVersionLine5XUnicode) +
+      HeaderLine(kColumns5XUnicode, &PackageColumn::name, '\t') +
+      HeaderLine(kColumns5XUnicode, &PackageColumn::label, '\t');
+  if (package_format == app::PackageFormat::k4X) return kHeader4;
+  if (package_format == app::PackageFormat::k5XUnicode) return kHeader5XUnicode;
+  return kHeader5;
 }
 
 }  // namespace convert

@@ -43,6 +43,8 @@ SettingsPage::SettingsPage(QWidget* parent) : QWidget(parent) {
       Named(new QRadioButton(Utf8("生成淘宝助理4.X数据")), "单选框1");
   radios_[Index(OptionRadioButton::kFormat5)] =
       Named(new QRadioButton(Utf8("生成淘宝助理5.X数据")), "单选框2");
+  radios_[Index(OptionRadioButton::kFormat5Unicode)] =
+      Named(new QRadioButton(Utf8("5.X（Unicode）")), "Unicode单选框");
   radios_[Index(OptionRadioButton::kReplaceLinks)] =
       Named(new QRadioButton(Utf8("将描述中超链接替换为：")), "单选框3");
   radios_[Index(OptionRadioButton::kRemoveLinks)] =
@@ -63,6 +65,7 @@ SettingsPage::SettingsPage(QWidget* parent) : QWidget(parent) {
   auto* format_group = new QButtonGroup(this);
   format_group->addButton(&Radio(OptionRadioButton::kFormat4));
   format_group->addButton(&Radio(OptionRadioButton::kFormat5));
+  format_group->addButton(&Radio(OptionRadioButton::kFormat5Unicode));
   auto* link_group = new QButtonGroup(this);
   for (const auto button : {OptionRadioButton::kKeepLinks, OptionRadioButton::kRemoveLinks,
                             OptionRadioButton::kReplaceLinks}) {
@@ -96,7 +99,8 @@ SettingsPage::SettingsPage(QWidget* parent) : QWidget(parent) {
   auto* format = new QGroupBox(Utf8("数据包格式"));
   auto* format_layout = new QVBoxLayout(format);
   auto* format_row = new QHBoxLayout();
-  for (const auto button : {OptionRadioButton::kFormat4, OptionRadioButton::kFormat5}) {
+  for (const auto button : {OptionRadioButton::kFormat4, OptionRadioButton::kFormat5,
+                            OptionRadioButton::kFormat5Unicode}) {
     format_row->addWidget(&Radio(button));
   }
   format_row->addStretch();

@@ -33,7 +33,7 @@ class SettingsPage final : public QWidget {
 
  private:
   std::array<QCheckBox*, 4> boxes_{};
-  std::array<QRadioButton*, 5> radios_{};
+  std::array<QRadioButton*, 6> radios_{};
   QComboBox* failure_combo_ = nullptr;
   QLineEdit* replacement_link_box_ = nullptr;
   QLineEdit* import_folder_box_ = nullptr;

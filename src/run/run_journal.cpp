@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "app/settings/import_folder.h"
+#include "app/settings/package_format_text.h"
 #include "app/whole_file.h"
 #include "common/descriptor_io.h"
 #include "common/digest.h"
@@ -300,23 +301,13 @@ std::optional<RunOptions> ReadOptions(Fields& fields, std::size_t payload_size,
   return options;
 }
 
-std::string_view LayoutText(app::PackageFormat format) {
-  return format == app::PackageFormat::k4X ? "4" : "5";
-}
-
-std::optional<app::PackageFormat> LayoutOf(std::string_view text) {
-  for (const auto format : {app::PackageFormat::k4X, app::PackageFormat::k5X}) {
-    if (text == LayoutText(format)) return format;
-  }
-  return std::nullopt;
-}
-
 std::optional<JournalHeader> DecodeHeader(std::string_view payload, JournalVersion version) {
   Fields fields(payload);
   JournalHeader header;
   const auto path = fields.Next();
   const auto format = fields.Next();
-  const std::optional<app::PackageFormat> layout = format ? LayoutOf(*format) : std::nullopt;
+  const std::optional<app::PackageFormat> layout =
+      format ? app::PackageFormatOfText(*format) : std::nullopt;
   if (!path || !layout) return std::nullopt;
   header.package_path = *path;
   header.package_format = *layout;
@@ -451,7 +442,7 @@ std::string JournalPathOf(std::string_view package_path) {
 std::string EncodeJournalStart(const JournalHeader& header) {
   std::string payload;
   AddField(payload, header.package_path);
-  AddField(payload, LayoutText(header.package_format));
+  AddField(payload, app::PackageFormatText(header.package_format));
   AddField(payload, std::to_string(std::max<std::int64_t>(header.started, 0)));
   AddOptions(payload, header.options.value_or(RunOptions{}));
   AddField(payload, std::to_string(header.rows.size()));

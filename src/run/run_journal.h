@@ -28,7 +28,7 @@ namespace run {
 // the payload's bytes in decimal; digest the MD5, in lower-case hex, of the
 // tag, the space and the length followed by the payload.
 // The payload is a sequence of fields, each a netstring: length ':' bytes ','.
-//   header: package path, layout ("4" or "5"), the start time, the
+//   header: package path, layout ("4", "5" or "5u"), the start time, the
 //           run's options (RunOptions, a field each: see EncodeJournalStart,
 //           the import folder last), N,
 //           then each of the run's N rows as name, price, address and item ID;

@@ -56,6 +56,10 @@ const LoadCase kLoadCases[] = {
       {Radio::kFormat4, Radio::kReplaceLinks},
       "http://a/?b=1"},
      {DescImageMode::kAll, ImageFailure::kKeep, PackageFormat::k4X, {}, {}}},
+    {"UnicodeFormat",
+     "[SAVE]\r\ntype=5u\r\n",
+     {{Box::kDownloadDescImages}, true, 2, {Radio::kFormat5Unicode, Radio::kRemoveLinks}, ""},
+     {DescImageMode::kAll, ImageFailure::kRetry, PackageFormat::k5XUnicode, {}, {}}},
     {"KeepLinksAndDeleteImages",
      "[DL_PIC]\r\nfall=2\r\nqcl=1\r\n",
      {{Box::kDownloadDescImages}, true, 1, {Radio::kFormat5, Radio::kKeepLinks}, ""},
@@ -191,6 +195,16 @@ TEST_P(SaveStopTest, KeepsTheKeysWrittenBeforeTheMessage) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SaveStopTest, testing::ValuesIn(kStopCases), CaseName());
+
+// The 5.X（Unicode） button keeps the key and writes its own value.
+TEST_F(SaveSettingsTest, UnicodeFormatIsSavedAsFiveU) {
+  SetPage({{Box::kDownloadDescImages}, true, 2, {Radio::kFormat5Unicode, Radio::kRemoveLinks}, ""});
+
+  settings_.SaveSettings();
+
+  EXPECT_TRUE(ReadFileBytes(files_.settings_file).ends_with("[SAVE]\r\ntype=5u\r\n"));
+  EXPECT_EQ(settings_.Current().package_format, PackageFormat::k5XUnicode);
+}
 
 // "已经保存！" only when the file was written.
 TEST_F(SaveSettingsTest, ReportsAFolderItCannotCreate) {

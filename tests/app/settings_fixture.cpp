@@ -11,8 +11,9 @@ constexpr OptionCheckBox kBoxes[] = {
     OptionCheckBox::kCollectCustomSaleProps, OptionCheckBox::kRemoveSaleProps,
     OptionCheckBox::kDownloadDescImages, OptionCheckBox::kTaobaoImagesOnly};
 constexpr OptionRadioButton kRadios[] = {
-    OptionRadioButton::kFormat4, OptionRadioButton::kFormat5, OptionRadioButton::kReplaceLinks,
-    OptionRadioButton::kRemoveLinks, OptionRadioButton::kKeepLinks};
+    OptionRadioButton::kFormat4,        OptionRadioButton::kFormat5,
+    OptionRadioButton::kFormat5Unicode, OptionRadioButton::kReplaceLinks,
+    OptionRadioButton::kRemoveLinks,    OptionRadioButton::kKeepLinks};
 
 }  // namespace
 

@@ -282,6 +282,19 @@ TEST_F(RunJournalTest, VersionOneJournalStillReadsWithoutOptions) {
   EXPECT_EQ(reading.contents->items, std::vector<JournalItem>{Item(header_, 2)});
 }
 
+TEST_F(RunJournalTest, EachLayoutReadsBack) {
+  for (const auto layout :
+       {app::PackageFormat::k4X, app::PackageFormat::k5X, app::PackageFormat::k5XUnicode}) {
+    SCOPED_TRACE(static_cast<int>(layout));
+    JournalHeader header = header_;
+    header.package_format = layout;
+    header.options->settings.package_format = layout;
+    const JournalReading reading = ParseJournal(EncodeJournalStart(header));
+    ASSERT_TRUE(reading.contents) << reading.reason;
+    EXPECT_EQ(reading.contents->header, header);
+  }
+}
+
 // Version 2 wrote the options without the import folder: its runs named
 // their pictures as on this machine, and go on so.
 TEST_F(RunJournalTest, VersionTwoJournalStillReadsWithoutTheImportFolder) {

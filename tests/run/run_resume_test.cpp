@@ -13,6 +13,7 @@
 #include "common/encoding.h"
 #include "common/gbk_text.h"
 #include "convert/package_columns.h"
+#include "convert/package_file.h"
 #include "market/item_service.h"
 #include "package_row_set.h"
 #include "run/run_controller.h"
@@ -195,6 +196,30 @@ TEST_F(RunResumeTest, ResumedRunKeepsTheImportFolderItBeganWith) {
   EXPECT_TRUE(common::ContainsText(package, "<img>D:\\淘宝数据包\\items\\"_gbk));
   EXPECT_FALSE(common::ContainsText(package, "换了"_gbk));
   EXPECT_FALSE(common::ContainsText(package, common::TextFromPath(temp_.Path())));
+}
+
+// A run goes on writing the form it began with: 5.X（Unicode）, whatever the
+// settings say by then.
+TEST_F(RunResumeTest, ResumedRunKeepsTheUnicodeForm) {
+  settings_.package_format = app::PackageFormat::k5XUnicode;
+  const std::vector<std::string> ids = CatalogIds(4);
+  CutRun(ids, Package(), 2);
+  settings_.package_format = app::PackageFormat::k4X;
+
+  EXPECT_EQ(controller_->ResumeRun(JournalOf(Package())).refusal, ResumeRefusal::kNone);
+  const std::optional<Completion> completion = controller_->WaitUntilIdle();
+
+  ASSERT_TRUE(completion);
+  EXPECT_EQ(completion->succeeded, 4);
+  const std::string file = app::ReadFileBytes(common::PathFromText(Package()));
+  EXPECT_TRUE(file.starts_with(convert::PackageFileBytes("", app::PackageFormat::k5XUnicode)));
+  // Each of the four rows ends a line of the file, CR LF in UTF-16LE.
+  std::size_t lines = 0;
+  for (std::size_t at = file.find(std::string("\r\0\n\0", 4)); at != std::string::npos;
+       at = file.find(std::string("\r\0\n\0", 4), at + 4)) {
+    ++lines;
+  }
+  EXPECT_EQ(lines, 3u + 4u);
 }
 
 TEST_F(RunResumeTest, RefusedResumeChangesNothing) {

@@ -19,8 +19,8 @@ namespace {
 constexpr OptionCheckBox kBoxes[] = {
     OptionCheckBox::kCollectCustomSaleProps, OptionCheckBox::kRemoveSaleProps,
     OptionCheckBox::kDownloadDescImages, OptionCheckBox::kTaobaoImagesOnly};
-constexpr OptionRadioButton kFormatGroup[] = {OptionRadioButton::kFormat4,
-                                              OptionRadioButton::kFormat5};
+constexpr OptionRadioButton kFormatGroup[] = {
+    OptionRadioButton::kFormat4, OptionRadioButton::kFormat5, OptionRadioButton::kFormat5Unicode};
 constexpr OptionRadioButton kLinkGroup[] = {OptionRadioButton::kReplaceLinks,
                                             OptionRadioButton::kRemoveLinks,
                                             OptionRadioButton::kKeepLinks};
@@ -84,9 +84,10 @@ TEST_P(SettingsPortConformanceTest, RadioGroupsAreExclusiveAndApart) {
     for (const auto other : kLinkGroup) EXPECT_EQ(options.IsRadioChecked(other), other == own);
     EXPECT_TRUE(options.IsRadioChecked(OptionRadioButton::kFormat4));
   }
-  options.CheckRadio(OptionRadioButton::kFormat5);
-  EXPECT_FALSE(options.IsRadioChecked(OptionRadioButton::kFormat4));
-  EXPECT_TRUE(options.IsRadioChecked(OptionRadioButton::kFormat5));
+  for (const auto own : kFormatGroup) {
+    options.CheckRadio(own);
+    for (const auto other : kFormatGroup) EXPECT_EQ(options.IsRadioChecked(other), other == own);
+  }
   EXPECT_TRUE(options.IsRadioChecked(kLinkGroup[std::size(kLinkGroup) - 1]));
 }
 

@@ -9,8 +9,8 @@ namespace {
 std::size_t IndexOf(OptionCheckBox box) { return static_cast<std::size_t>(box); }
 std::size_t IndexOf(OptionRadioButton button) { return static_cast<std::size_t>(button); }
 
-constexpr OptionRadioButton kFormatGroup[] = {OptionRadioButton::kFormat4,
-                                              OptionRadioButton::kFormat5};
+constexpr OptionRadioButton kFormatGroup[] = {
+    OptionRadioButton::kFormat4, OptionRadioButton::kFormat5, OptionRadioButton::kFormat5Unicode};
 constexpr OptionRadioButton kLinkGroup[] = {OptionRadioButton::kReplaceLinks,
                                             OptionRadioButton::kRemoveLinks,
                                             OptionRadioButton::kKeepLinks};
@@ -19,6 +19,7 @@ std::span<const OptionRadioButton> GroupOf(OptionRadioButton button) {
   switch (button) {
     case OptionRadioButton::kFormat4:
     case OptionRadioButton::kFormat5:
+    case OptionRadioButton::kFormat5Unicode:
       return kFormatGroup;
     case OptionRadioButton::kReplaceLinks:
     case OptionRadioButton::kRemoveLinks:

@@ -30,7 +30,7 @@ class HeadlessOptionControls final : public OptionControls {
   };
 
   std::array<Box, 4> boxes_;
-  std::array<bool, 5> radios_{};
+  std::array<bool, 6> radios_{};
   int failure_item_ = -1;
   std::string import_folder_;
 };

@@ -15,14 +15,16 @@ enum class OptionCheckBox {
   kTaobaoImagesOnly,        // "选择框7" 只下载淘宝空间图片
 };
 
-// Two groups: "单选框1" and "单选框2" choose the package format; "单选框5",
-// "单选框4" and "单选框3" what happens to hyperlinks in descriptions.
+// Two groups: "单选框1", "单选框2" and "5.X（Unicode）" choose the package
+// format; "单选框5", "单选框4" and "单选框3" what happens to hyperlinks in
+// descriptions.
 enum class OptionRadioButton {
-  kFormat4,       // "单选框1" 生成淘宝助理4.X数据
-  kFormat5,       // "单选框2" 生成淘宝助理5.X数据
-  kReplaceLinks,  // "单选框3" 将描述中超链接替换为：
-  kRemoveLinks,   // "单选框4" 自动去除描述中超链接
-  kKeepLinks,     // "单选框5" 不处理描述中的超链接
+  kFormat4,         // "单选框1" 生成淘宝助理4.X数据
+  kFormat5,         // "单选框2" 生成淘宝助理5.X数据
+  kFormat5Unicode,  // "5.X（Unicode）": the 5.X rows as the listing tool exports them
+  kReplaceLinks,    // "单选框3" 将描述中超链接替换为：
+  kRemoveLinks,     // "单选框4" 自动去除描述中超链接
+  kKeepLinks,       // "单选框5" 不处理描述中的超链接
 };
 
 // The items of "组合框1", in order.

@@ -27,12 +27,15 @@ enum class ImageFailure {
   kRetry = 3,   // downloaded again, its reference deleted when that fails too
 };
 
-// The 淘宝助理 version a package is for. The numbers are the settings file's;
-// kNotSet until it was read, and written like k5X.
+// The 淘宝助理 version a package is for. The settings file says "4", "5" or
+// "5u"; kNotSet until it was read, and written like k5X.
 enum class PackageFormat {
   kNotSet = 0,
   k4X = 4,
   k5X = 5,
+  // The 5.X rows in the file 淘宝助理 5.X itself exports: UTF-16LE,
+  // tab-separated, under the 63-column header (convert/package_columns.h).
+  k5XUnicode = 6,
 };
 
 struct Settings {

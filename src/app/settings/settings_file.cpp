@@ -11,6 +11,7 @@
 #include "app/ports/prompts.h"
 #include "app/ports/text_control.h"
 #include "app/settings/import_folder.h"
+#include "app/settings/package_format_text.h"
 #include "common/encoding.h"
 #include "common/ui_thread.h"
 
@@ -24,6 +25,21 @@ constexpr const char* kSaveSection = "SAVE";
 
 std::string Yes() { return "真"_gbk; }
 std::string No() { return "假"_gbk; }
+
+OptionRadioButton FormatRadioOf(PackageFormat format) {
+  if (format == PackageFormat::k4X) return OptionRadioButton::kFormat4;
+  if (format == PackageFormat::k5XUnicode) return OptionRadioButton::kFormat5Unicode;
+  return OptionRadioButton::kFormat5;
+}
+
+// The format button checked; 5.X when none is.
+PackageFormat CheckedFormat(const OptionControls& options) {
+  if (options.IsRadioChecked(OptionRadioButton::kFormat4)) return PackageFormat::k4X;
+  if (options.IsRadioChecked(OptionRadioButton::kFormat5Unicode)) {
+    return PackageFormat::k5XUnicode;
+  }
+  return PackageFormat::k5X;
+}
 
 }  // namespace
 
@@ -90,9 +106,10 @@ void SettingsFile::Load() {
     options_.SetBoxChecked(box, !value.empty() && value != "2");
   }
 
-  const bool format4 = file_.Read(kSaveSection, "type") == "4";
-  options_.CheckRadio(format4 ? OptionRadioButton::kFormat4 : OptionRadioButton::kFormat5);
-  settings_.package_format = format4 ? PackageFormat::k4X : PackageFormat::k5X;
+  // Any other value of [SAVE] type is 5.X.
+  settings_.package_format =
+      PackageFormatOfText(file_.Read(kSaveSection, "type")).value_or(PackageFormat::k5X);
+  options_.CheckRadio(FormatRadioOf(settings_.package_format));
 
   const std::string import_text = file_.Read(kSaveSection, "import_folder");
   options_.SetImportFolderText(import_text);
@@ -162,9 +179,9 @@ void SettingsFile::Save() {
     if (!WriteKey(kImageSection, key, options_.IsBoxChecked(box) ? "1" : "2")) return;
   }
 
-  const bool format4 = options_.IsRadioChecked(OptionRadioButton::kFormat4);
-  if (!WriteKey(kSaveSection, "type", format4 ? "4" : "5")) return;
-  settings_.package_format = format4 ? PackageFormat::k4X : PackageFormat::k5X;
+  const PackageFormat format = CheckedFormat(options_);
+  if (!WriteKey(kSaveSection, "type", std::string(PackageFormatText(format)))) return;
+  settings_.package_format = format;
 
   // Checked before it is written: a folder that is not one must not be used.
   const std::string import_text = options_.ImportFolderText();
