@@ -18,6 +18,7 @@
 #include "convert/item_record.h"
 #include "convert/local_image_reference.h"
 #include "convert/package_columns.h"
+#include "convert/utf16_text.h"
 
 namespace check {
 namespace {
@@ -25,10 +26,13 @@ namespace {
 using convert::ItemRecord;
 using Field = std::string ItemRecord::*;
 
+// The layouts of the GBK files; a UTF-16LE one is 5.X（Unicode）.
 constexpr std::array<app::PackageFormat, 2> kLayouts = {app::PackageFormat::k4X,
                                                         app::PackageFormat::k5X};
+constexpr std::string_view kUtf16LeByteOrderMark = "\xFF\xFE";
 
 std::string_view LayoutName(app::PackageFormat layout) {
+  if (layout == app::PackageFormat::k5XUnicode) return "5.X (Unicode)";
   return layout == app::PackageFormat::k4X ? "4.X" : "5.X";
 }
 
@@ -52,7 +56,17 @@ struct HeaderReading {
   std::string wrong_form;  // what is wrong with the header's form; empty when it is right
 };
 
-HeaderReading ReadHeader(std::string_view text) {
+// The text of a UTF-16LE file (`unicode`) can only be the 5.X（Unicode） one.
+HeaderReading ReadHeader(std::string_view text, bool unicode) {
+  if (unicode) {
+    const std::string& header = convert::PackageHeader(app::PackageFormat::k5XUnicode);
+    const std::string line_feeds = common::ReplaceAll(header, "\r\n", "\n");
+    if (text.starts_with(header)) return {app::PackageFormat::k5XUnicode, header.size(), {}};
+    if (text.starts_with(line_feeds)) {
+      return {app::PackageFormat::k5XUnicode, line_feeds.size(), messages::LineFeedHeader()};
+    }
+    return {};
+  }
   constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
   for (const app::PackageFormat layout : kLayouts) {
     const std::string& header = convert::PackageHeader(layout);
@@ -143,7 +157,7 @@ struct CheckedColumns {
 };
 
 CheckedColumns ColumnsOf(app::PackageFormat layout) {
-  const std::span<const convert::PackageColumn> columns = convert::PackageColumns(layout);
+  const std::span<const convert::PackageColumn> columns = convert::FileColumns(layout);
   CheckedColumns checked;
   for (std::size_t k = 0; k < columns.size(); ++k) {
     const convert::PackageColumn& column = columns[k];
@@ -431,8 +445,14 @@ PackageCheck CheckPackage(const std::filesystem::path& package_file,
     check.read_failure = std::move(package.failure);
     return check;
   }
+  // The 5.X（Unicode） file, read as the GBK text the other forms are.
+  const bool unicode = std::string_view(package.bytes).starts_with(kUtf16LeByteOrderMark);
+  if (unicode) {
+    package.bytes =
+        convert::GbkOfUtf16Le(std::string_view(package.bytes).substr(kUtf16LeByteOrderMark.size()));
+  }
   const std::string_view text = package.bytes;
-  const HeaderReading header = ReadHeader(text);
+  const HeaderReading header = ReadHeader(text, unicode);
   check.layout = header.layout;
   const auto header_problem = [&check](std::string detail) {
     check.problems.push_back({.kind = ProblemKind::kHeader,
@@ -449,7 +469,8 @@ PackageCheck CheckPackage(const std::filesystem::path& package_file,
   } else if (!header.wrong_form.empty()) {
     header_problem(messages::UnknownHeaderThatIs(header.wrong_form));
   }
-  PackageRecords records(text.substr(header.size));
+  PackageRecords records(text.substr(header.size),
+                         unicode ? RecordForm::kTabLines : RecordForm::kCommaQuoted);
   RowChecker checker(check.layout, package_file, import_folder, check.problems);
   std::vector<std::string> fields;
   int row = 1 + static_cast<int>(HeaderLines(header.layout));

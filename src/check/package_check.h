@@ -28,7 +28,7 @@ namespace check {
 
 enum class ProblemKind {
   kHeader,             // neither the 4.X nor the 5.X header
-  kFieldCount,         // not the 46 fields of a 4.X row or the 49 of a 5.X one
+  kFieldCount,         // not the 46, 49 or 63 fields of a 4.X, 5.X or 5.X (Unicode) row
   kNotGbk,             // bytes that are not GBK text
   kPictureMissing,     // a picture entry whose .tbi file is not in the image folder
   kPictureEmpty,       // a warning: the empty .tbi file a run leaves when a download failed
@@ -86,7 +86,8 @@ struct Problem {
 struct PackageCheck {
   // Why the file could not be read (GBK); nothing else is set then.
   std::optional<std::string> read_failure;
-  // The layout the rows were read by: the header's, also when the header is
+  // The layout the rows were read by (k5XUnicode for a UTF-16LE file, read as
+  // the listing tool reads it): the header's, also when the header is
   // in a form the listing tool does not take (a header problem says which);
   // kNotSet when it is neither layout's.
   app::PackageFormat layout = app::PackageFormat::kNotSet;

@@ -9,14 +9,24 @@
 
 namespace check {
 
-// The records of package text (GBK, as the file holds it), read with the
-// package's quoting: a field in double quotes keeps its commas and line breaks
-// and reads a doubled quote as one. Each record ends at a line feed outside
-// quotes; an unclosed quote runs to the end of the text. The text is read
-// where it is: it must outlive the reader.
+// How a package file's records are laid out.
+enum class RecordForm {
+  // The 4.X and 5.X files: fields apart by commas; a field in double quotes
+  // keeps its commas and line breaks. Each record ends at a line feed outside
+  // quotes; an unclosed quote runs to the end of the text.
+  kCommaQuoted,
+  // The 5.X（Unicode） file, as 淘宝助理 reads it: a record a line, its fields
+  // apart by tabs, a quote or not.
+  kTabLines,
+};
+
+// The records of package text (GBK, as the file holds it or, for a UTF-16LE
+// file, as it reads), read with the package's quoting: a field in double
+// quotes reads a doubled quote as one. The text is read where it is: it must
+// outlive the reader.
 class PackageRecords {
  public:
-  explicit PackageRecords(std::string_view text);
+  explicit PackageRecords(std::string_view text, RecordForm form = RecordForm::kCommaQuoted);
 
   // The next record's fields as a CSV reader gives them: enclosing quotes
   // gone, doubled quotes single. False after the last record.
@@ -28,6 +38,7 @@ class PackageRecords {
   // quote to the placeholder instead would misread a field that holds "|*"
   // before a quote: "|*|*|" does not say where the placeholder starts.)
   std::string_view rows_;
+  RecordForm form_;
   std::size_t next_ = 0;
   std::vector<convert::FieldSpan> spans_;
 };

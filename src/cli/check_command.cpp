@@ -66,6 +66,7 @@ std::string JsonText(std::string_view gbk) { return JsonString(common::GbkToUtf8
 std::string JsonLayout(app::PackageFormat layout) {
   if (layout == app::PackageFormat::k4X) return "\"4.X\"";
   if (layout == app::PackageFormat::k5X) return "\"5.X\"";
+  if (layout == app::PackageFormat::k5XUnicode) return "\"5.X (Unicode)\"";
   return "null";
 }
 
@@ -140,7 +141,8 @@ Command AddCheckCommand(CLI::App& app) {
   check->footer(
       "Each problem is one line: the row, its title and what is wrong. Rows are numbered as a\n"
       "spreadsheet shows the file, header lines included: the first item is row 2 of a 4.X\n"
-      "package and row 4 of a 5.X one. A summary line follows.\n"
+      "package and row 4 of a 5.X one. The 5.X (Unicode) file, UTF-16LE with tabs, is read\n"
+      "line by line, as 淘宝助理 reads it. A summary line follows.\n"
       "A description image named by a Windows path is a warning: it is on the import machine.\n"
       "With --import-folder, those in that folder are looked up in the package's folder here.\n"
       "Only a regular file of at most 512 MiB is read, and only its first 100000 rows.\n"

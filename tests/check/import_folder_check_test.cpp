@@ -11,7 +11,7 @@
 #include "common/encoding.h"
 #include "common/gbk_text.h"
 #include "convert/item_record.h"
-#include "convert/package_columns.h"
+#include "convert/package_file.h"
 #include "convert/package_row.h"
 #include "temp_folder.h"
 
@@ -21,6 +21,9 @@ namespace check {
 namespace {
 
 using app::PackageFormat;
+
+constexpr PackageFormat kLayouts[] = {PackageFormat::k4X, PackageFormat::k5X,
+                                      PackageFormat::k5XUnicode};
 
 // "誠" is D5 5C in GBK: its second byte is "\".
 const std::string kItemFolder = "誠"_gbk;
@@ -59,10 +62,9 @@ class ImportFolderCheckTest : public testing::Test {
 
   PackageCheck Check(PackageFormat layout, std::string_view import_folder,
                      const convert::ItemRecord& item = Item()) {
-    app::WriteFileBytes(
-        package_, convert::PackageHeader(layout) +
-                      common::ReplaceAll(convert::BuildPackageRow(item, layout, "detail.tmall.com"),
-                                         convert::kQuotePlaceholder, "\""));
+    app::WriteFileBytes(package_,
+                        convert::PackageFileBytes(
+                            convert::BuildPackageRow(item, layout, "detail.tmall.com"), layout));
     return CheckPackage(package_, import_folder);
   }
 
@@ -81,7 +83,7 @@ std::vector<Found> FoundIn(const PackageCheck& check) {
 
 TEST_F(ImportFolderCheckTest, ImportFolderMapsReferencesBackIntoThePackage) {
   const std::string item_folder = common::GbkToUtf8(kItemFolder);
-  for (const PackageFormat layout : {PackageFormat::k4X, PackageFormat::k5X}) {
+  for (const PackageFormat layout : kLayouts) {
     SCOPED_TRACE(static_cast<int>(layout));
     const PackageCheck check = Check(layout, "D:\\淘宝数据包"_gbk);
     // The mobile description's bare path (5.X) names a.jpg, which is there.
@@ -100,15 +102,15 @@ TEST_F(ImportFolderCheckTest, ImportFolderMapsReferencesBackIntoThePackage) {
 TEST_F(ImportFolderCheckTest, WithoutTheImportFolderWindowsPathsAreWarnings) {
   const std::string item_folder = common::GbkToUtf8(kItemFolder);
   const std::string there = " is on the import machine (a Windows path); it cannot be checked here";
-  std::vector<Found> expected = {
-      {ProblemKind::kLocalFileElsewhere,
-       "宝贝描述: image D:/淘宝数据包/p/" + item_folder + "/a.jpg" + there},
-      {ProblemKind::kLocalFileElsewhere,
-       "宝贝描述: image D:/淘宝数据包/p/" + item_folder + "/gone.jpg" + there},
-      {ProblemKind::kLocalFileElsewhere, "宝贝描述: image E:/x/c.jpg" + there}};
-  for (const PackageFormat layout : {PackageFormat::k4X, PackageFormat::k5X}) {
+  for (const PackageFormat layout : kLayouts) {
     SCOPED_TRACE(static_cast<int>(layout));
-    if (layout == PackageFormat::k5X) {
+    std::vector<Found> expected = {
+        {ProblemKind::kLocalFileElsewhere,
+         "宝贝描述: image D:/淘宝数据包/p/" + item_folder + "/a.jpg" + there},
+        {ProblemKind::kLocalFileElsewhere,
+         "宝贝描述: image D:/淘宝数据包/p/" + item_folder + "/gone.jpg" + there},
+        {ProblemKind::kLocalFileElsewhere, "宝贝描述: image E:/x/c.jpg" + there}};
+    if (layout != PackageFormat::k4X) {
       expected.push_back({ProblemKind::kLocalFileElsewhere,
                           "无线详情: image D:\\淘宝数据包\\p\\" + item_folder + "\\a.jpg" + there});
     }

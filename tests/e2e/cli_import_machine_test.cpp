@@ -1,9 +1,11 @@
 // Packages for the Windows machine 淘宝助理 imports on: generate --import-folder
 // names the description images where the package folder is copied there, and
 // check maps those names back into the package folder here.
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <regex>
 #include <string>
 #include <vector>
@@ -47,7 +49,29 @@ market::CatalogItem SlashTitledItem() {
 
 app::PackageFormat Layout(std::string_view format) {
   if (format == "4") return app::PackageFormat::k4X;
+  if (format == "5u") return app::PackageFormat::k5XUnicode;
   return app::PackageFormat::k5X;
+}
+
+// What Python's csv module finds different between a 5.X package and the 5.X
+// (Unicode) one of the same items, one line a field, then "rows N".
+std::string CompareWithPython(const std::filesystem::path& five,
+                              const std::filesystem::path& unicode) {
+  const std::string command = std::string("'") + ITEMPACK_PYTHON3 + "' '" +
+                              ITEMPACK_COMPARE_UNICODE_PACKAGE + "' '" + five.string() + "' '" +
+                              unicode.string() + "'";
+  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
+  if (!pipe) {
+    ADD_FAILURE() << command;
+    return {};
+  }
+  std::string output;
+  char buffer[4096];
+  while (const std::size_t got = fread(buffer, 1, sizeof buffer, pipe.get())) {
+    output.append(buffer, got);
+  }
+  EXPECT_EQ(pclose(pipe.release()), 0) << "Python could not read the packages";
+  return output;
 }
 
 const std::string& ImportFolder() {
@@ -198,6 +222,33 @@ TEST_F(CliImportMachineTest, ReferencesNameThePicturesInTheImportFolder) {
     const CliResult here_checked = RunCli({"check", Package().string()}, home_);
     EXPECT_EQ(here_checked.exit_code, 0) << here_checked.out;
     EXPECT_TRUE(here_checked.out.ends_with("rows: no problems\n")) << here_checked.out;
+  }
+}
+
+// The form 淘宝助理 exports itself: the same rows' fields, read by Python as
+// UTF-16 with tabs, and by check line by line; with the import folder too.
+TEST_F(CliImportMachineTest, UnicodeFormHoldsTheFiveXFields) {
+  const std::string rows = std::to_string(market::ItemCatalog().size() + 1);
+  for (const bool import_folder : {false, true}) {
+    SCOPED_TRACE(import_folder);
+    std::vector<std::string> flags;
+    if (import_folder) flags = {"--import-folder", ImportFolder()};
+    const CliResult five = Generate("5", flags);
+    ASSERT_EQ(five.exit_code, 0) << five.err;
+    const std::filesystem::path five_package = home_ / "five.csv";
+    std::filesystem::copy_file(Package(), five_package,
+                               std::filesystem::copy_options::overwrite_existing);
+
+    const CliResult unicode = Generate("5u", flags);
+    ASSERT_EQ(unicode.exit_code, 0) << unicode.err;
+    EXPECT_TRUE(app::ReadFileBytes(Package()).starts_with("\xFF\xFEv\0"));
+    EXPECT_EQ(CompareWithPython(five_package, Package()), "rows " + rows + "\n");
+
+    std::vector<std::string> check = {"check", Package().string()};
+    if (import_folder) check.insert(check.begin() + 1, flags.begin(), flags.end());
+    const CliResult checked = RunCli(check, home_);
+    EXPECT_EQ(checked.exit_code, 0) << checked.out;
+    EXPECT_EQ(checked.out, "5.X (Unicode) package, " + rows + " rows: no problems\n");
   }
 }
 
