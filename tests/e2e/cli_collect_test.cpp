@@ -72,6 +72,15 @@ class CliCollectTest : public CliTest {
     list_ = home_ / "list.txt";
   }
 
+  // The shop's rows but those of its page 2, which was not read.
+  std::vector<app::ItemListRow> RowsWithoutPageTwo() const {
+    auto rows = RowsOf(shop_, ItemHost());
+    const auto page_two = market::ItemsOnPage(shop_, 2);
+    rows.erase(rows.begin() + static_cast<long>(page_two.size()),
+               rows.begin() + static_cast<long>(2 * page_two.size()));
+    return rows;
+  }
+
   CliResult Collect(const std::string& mode, const std::vector<std::string>& addresses) {
     std::vector<std::string> arguments = {"collect", "--mode", mode, "--list", list_.string()};
     arguments.insert(arguments.end(), addresses.begin(), addresses.end());
@@ -181,11 +190,7 @@ TEST_F(CliCollectTest, APageThatStaysAVerificationPageEndsWithExitOneAfterTheRow
       {"collect", "--mode", "shop", "--verification-wait", "0", "--list", list_.string(), address},
       home_);
   EXPECT_EQ(result.exit_code, 1);
-  auto expected = RowsOf(shop_, ItemHost());
-  const auto page_two = market::ItemsOnPage(shop_, 2);
-  expected.erase(expected.begin() + static_cast<long>(page_two.size()),
-                 expected.begin() + static_cast<long>(2 * page_two.size()));
-  EXPECT_THAT(ReadRows(list_), UnorderedElementsAreArray(expected));
+  EXPECT_THAT(ReadRows(list_), UnorderedElementsAreArray(RowsWithoutPageTwo()));
   EXPECT_THAT(result.err, HasSubstr("  第 2 页需要验证，稍后重试\n"));
   EXPECT_THAT(result.err, HasSubstr("  第 2 页没有读取成功\n"));
   const std::string last = LastLine(result.err);
@@ -219,11 +224,7 @@ TEST_F(CliCollectTest, APageThatFailsOnTheNetworkIsCountedAsNotRead) {
 
   const auto result = Collect("shop", {address});
   EXPECT_EQ(result.exit_code, 1);
-  auto expected = RowsOf(shop_, ItemHost());
-  const auto page_two = market::ItemsOnPage(shop_, 2);
-  expected.erase(expected.begin() + static_cast<long>(page_two.size()),
-                 expected.begin() + static_cast<long>(2 * page_two.size()));
-  EXPECT_THAT(ReadRows(list_), UnorderedElementsAreArray(expected));
+  EXPECT_THAT(ReadRows(list_), UnorderedElementsAreArray(RowsWithoutPageTwo()));
   EXPECT_THAT(result.err, HasSubstr("  第 2 页没有读取成功（连接中断）\n"));
   const std::string last = LastLine(result.err);
   EXPECT_EQ(last, "itempack-cli: collect: pages that failed on the network: 1 page from " +

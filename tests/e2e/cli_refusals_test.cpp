@@ -2,17 +2,16 @@
 // does not send the page asked for: its sign-in page, a challenge or a denial
 // in each form it serves today, and pages whose own words say 访问被拒绝.
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include <gmock/gmock.h>
 
 #include "app/list/item_list_row.h"
-#include "app/list/list_file.h"
 #include "app/whole_file.h"
 #include "cli_runner.h"
 #include "common/encoding.h"
+#include "list_file_rows.h"
 #include "market/notice_shop_items.h"
 #include "market/sample_market.h"
 #include "market/sample_shops.h"
@@ -57,13 +56,6 @@ market::StrictOptions Walled(std::vector<int> pages) {
 
 std::string HostOf(const market::Server& server) {
   return "127.0.0.1:" + std::to_string(server.Port());
-}
-
-std::vector<app::ItemListRow> ReadRows(const std::filesystem::path& list) {
-  std::vector<app::ItemListRow> rows;
-  std::ifstream in(list, std::ios::binary);  // none when collect left no file
-  app::ReadListRows(in, [&rows](app::ItemListRow&& row) { rows.push_back(std::move(row)); });
-  return rows;
 }
 
 std::string LastLine(const std::string& text) {
@@ -136,7 +128,7 @@ TEST_F(CliRefusalsTest, EachFormOfTheFirstPageIsNamed) {
       EXPECT_THAT(result.err, HasSubstr(c.line));
       EXPECT_THAT(result.err, Not(HasSubstr("未识别到宝贝")));
       EXPECT_EQ(LastLine(result.err), c.end + address + "\n");
-      EXPECT_THAT(ReadRows(list_), IsEmpty());
+      EXPECT_THAT(ReadListFileRows(list_), IsEmpty());
     }
   }
 }
@@ -153,7 +145,7 @@ TEST_F(CliRefusalsTest, ALoginWallOnAResultPageKeepsTheRowsAndSigningInOpensIt) 
 
   const auto walled = Collect("shop", shop);
   EXPECT_EQ(walled.exit_code, 1);
-  EXPECT_THAT(ReadRows(list_), SizeIs(market::ItemsOnPage(sample, 1).size()));
+  EXPECT_THAT(ReadListFileRows(list_), SizeIs(market::ItemsOnPage(sample, 1).size()));
   std::size_t said = 0;
   for (std::size_t at = 0; (at = walled.err.find(kLoginLine, at)) != std::string::npos; ++at) {
     ++said;
@@ -169,7 +161,7 @@ TEST_F(CliRefusalsTest, ALoginWallOnAResultPageKeepsTheRowsAndSigningInOpensIt) 
   const auto open = Collect("shop", shop);
   EXPECT_EQ(open.exit_code, 0) << open.err;
   EXPECT_THAT(open.err, Not(HasSubstr("需要登录")));
-  EXPECT_THAT(ReadRows(list_), SizeIs(static_cast<std::size_t>(sample.item_count)));
+  EXPECT_THAT(ReadListFileRows(list_), SizeIs(static_cast<std::size_t>(sample.item_count)));
 }
 
 // Refused result pages are asked for again, as verification pages are, then counted.
@@ -212,7 +204,7 @@ TEST_F(CliRefusalsTest, EachFormOfAnItemPageIsNamed) {
     const auto result = Collect("single", item);
     EXPECT_EQ(result.exit_code, 1);
     EXPECT_THAT(result.err, HasSubstr(c.line));
-    EXPECT_THAT(ReadRows(list_), IsEmpty());
+    EXPECT_THAT(ReadListFileRows(list_), IsEmpty());
   }
 }
 
@@ -225,7 +217,7 @@ TEST_F(CliRefusalsTest, PagesWhoseOwnWordsSayAccessDeniedAreCollected) {
 
   const auto shop = Collect("shop", ShopAddress(market, market::kNoticeShopLabel));
   EXPECT_EQ(shop.exit_code, 0) << shop.err;
-  const auto rows = ReadRows(list_);
+  const auto rows = ReadListFileRows(list_);
   EXPECT_THAT(rows, SizeIs(market::NoticeShopItems().size()));
   for (const auto& row : rows) EXPECT_THAT(row[app::kNameColumn], HasSubstr(words));
 
@@ -233,7 +225,7 @@ TEST_F(CliRefusalsTest, PagesWhoseOwnWordsSayAccessDeniedAreCollected) {
   const auto item = Collect("single", "https://" + HostOf(market.Market().Main()) +
                                           "/item.htm?id=" + market::kDeniedWordsItemId);
   EXPECT_EQ(item.exit_code, 0) << item.err;
-  const auto added = ReadRows(list_);
+  const auto added = ReadListFileRows(list_);
   ASSERT_THAT(added, SizeIs(1u));
   EXPECT_EQ(added[0][app::kIdColumn], market::kDeniedWordsItemId);
   EXPECT_THAT(added[0][app::kNameColumn], HasSubstr(words));
