@@ -1,12 +1,10 @@
 #include "cli/page_files.h"
 
-#include <cerrno>
 #include <cstddef>
 #include <cstring>
-#include <fcntl.h>
-#include <optional>
-#include <sys/stat.h>
 #include <unistd.h>
+
+#include "app/page_file.h"
 
 namespace cli {
 namespace {
@@ -16,50 +14,18 @@ namespace {
 // runs out.
 constexpr std::size_t kMaxPageBytes = std::size_t{256} << 20;
 
-std::string Reason(int error) { return std::strerror(error); }
-
-// The rest of fd's bytes; nothing, with the reason out, when a read fails or
-// they pass kMaxPageBytes.
-std::optional<std::string> ReadAll(int fd, std::string& reason) {
-  std::string bytes;
-  char block[65536];
-  while (true) {
-    const ssize_t got = read(fd, block, sizeof block);
-    if (got == 0) return bytes;
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      reason = Reason(errno);
-      return std::nullopt;
-    }
-    bytes.append(block, static_cast<std::size_t>(got));
-    if (bytes.size() > kMaxPageBytes) {
-      reason = "larger than 256 MiB, too large for a saved page";
-      return std::nullopt;
-    }
+// The one line that says why a page was not read.
+std::string Reason(const app::PageFileBytes& read) {
+  switch (read.failure) {
+    case app::PageFileFailure::kDirectory:
+      return "a directory";
+    case app::PageFileFailure::kNotRegular:
+      return "not a regular file (give - to read a pipe from standard input)";
+    case app::PageFileFailure::kTooLarge:
+      return "larger than 256 MiB, too large for a saved page";
+    default:
+      return std::strerror(read.error);
   }
-}
-
-// The file's bytes; nothing, with the reason out, when it cannot be read.
-std::optional<std::string> ReadNamedFile(const std::string& name, std::string& reason) {
-  // Without O_NONBLOCK, opening a FIFO nobody writes to would wait for ever.
-  const int fd = open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-  if (fd < 0) {
-    reason = Reason(errno);
-    return std::nullopt;
-  }
-  struct stat status {};
-  std::optional<std::string> bytes;
-  if (fstat(fd, &status) != 0) {
-    reason = Reason(errno);
-  } else if (S_ISDIR(status.st_mode)) {
-    reason = "a directory";
-  } else if (!S_ISREG(status.st_mode)) {
-    reason = "not a regular file (give - to read a pipe from standard input)";
-  } else {
-    bytes = ReadAll(fd, reason);
-  }
-  close(fd);
-  return bytes;
 }
 
 }  // namespace
@@ -69,11 +35,13 @@ std::variant<std::vector<PageFile>, std::string> ReadPageFiles(
   std::vector<PageFile> files;
   for (const std::string& name : names) {
     const bool standard_input = name == "-";
-    std::string reason;
-    auto bytes = standard_input ? ReadAll(STDIN_FILENO, reason) : ReadNamedFile(name, reason);
+    app::PageFileBytes read = standard_input ? app::ReadDescriptorBytes(STDIN_FILENO, kMaxPageBytes)
+                                             : app::ReadPageFileBytes(name, kMaxPageBytes);
     const std::string shown = standard_input ? "standard input" : name;
-    if (!bytes) return "cannot read " + shown + ": " + reason;
-    files.push_back({shown, std::move(*bytes)});
+    if (read.failure != app::PageFileFailure::kNone) {
+      return "cannot read " + shown + ": " + Reason(read);
+    }
+    files.push_back({shown, std::move(read.bytes)});
   }
   return files;
 }

@@ -1,10 +1,6 @@
 #include "gui/page_file.h"
 
-#include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
+#include "app/page_file.h"
 #include "common/encoding.h"
 #include "common/gbk_text.h"
 
@@ -28,21 +24,6 @@ bool IsWebArchive(std::string_view bytes) {
 std::string Failure(const char* utf8_reason, const std::filesystem::path& file) {
   return common::Utf8ToGbk(utf8_reason) + common::TextFromPath(file);
 }
-
-// Closes the descriptor when it goes.
-class Descriptor {
- public:
-  explicit Descriptor(int fd) : fd_(fd) {}
-  ~Descriptor() {
-    if (fd_ >= 0) close(fd_);
-  }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  int fd() const { return fd_; }
-
- private:
-  int fd_;
-};
 
 }  // namespace
 
@@ -72,29 +53,22 @@ std::string DecodedWebArchive(std::string_view bytes) {
 }
 
 PageFile ReadPageFile(const std::filesystem::path& file) {
-  // O_NONBLOCK: opening a pipe waits for a writer otherwise; the descriptor's
-  // own type decides what is read.
-  const Descriptor opened(open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-  if (opened.fd() < 0) return {{}, Failure("无法打开文件：", file)};
-  struct stat info {};
-  if (fstat(opened.fd(), &info) != 0 || !S_ISREG(info.st_mode)) {
-    return {{}, Failure("不是普通文件，未导入：", file)};
+  app::PageFileBytes read = app::ReadPageFileBytes(file, kMaxPageFileBytes);
+  switch (read.failure) {
+    case app::PageFileFailure::kNone:
+      break;
+    case app::PageFileFailure::kNotOpened:
+      return {{}, Failure("无法打开文件：", file)};
+    case app::PageFileFailure::kDirectory:
+    case app::PageFileFailure::kNotRegular:
+      return {{}, Failure("不是普通文件，未导入：", file)};
+    case app::PageFileFailure::kTooLarge:
+      return {{}, Failure("文件超过 64 MB，未导入：", file)};
+    case app::PageFileFailure::kNotRead:
+      return {{}, Failure("读取文件失败：", file)};
   }
-  const auto too_large = [&] { return PageFile{{}, Failure("文件超过 64 MB，未导入：", file)}; };
-  if (static_cast<std::uintmax_t>(info.st_size) > kMaxPageFileBytes) return too_large();
-  std::string bytes;
-  // Read to its end, not to the size seen: a file still being written grows.
-  char block[64 * 1024];
-  while (true) {
-    const ssize_t got = read(opened.fd(), block, sizeof block);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return {{}, Failure("读取文件失败：", file)};
-    if (got == 0) break;
-    if (bytes.size() + static_cast<std::size_t>(got) > kMaxPageFileBytes) return too_large();
-    bytes.append(block, static_cast<std::size_t>(got));
-  }
-  if (IsWebArchive(bytes)) bytes = DecodedWebArchive(bytes);
-  return {std::move(bytes), std::nullopt};
+  if (IsWebArchive(read.bytes)) return {DecodedWebArchive(read.bytes), std::nullopt};
+  return {std::move(read.bytes), std::nullopt};
 }
 
 }  // namespace gui
